@@ -1,0 +1,50 @@
+// Line integral convolution of white noise along the mesh's field, and the
+// byte-image helpers around it. Images are row-major, row 0 at the bottom.
+#pragma once
+
+#include <vector>
+
+#include "mesh/triangle_mesh.h"
+
+// Stop rules of one LIC walk: flags 1 = zero field, 2 = left the image,
+// 4 = more than max_steps samples.
+struct StopCriteria {
+  int flags;
+  int max_steps;
+  StopCriteria(int max_steps_, int flags_) : flags(flags_), max_steps(max_steps_) {}
+};
+
+// Fills `rgb` (resized to 3*w*h) with the LIC picture of mesh.VF. Needs a current GL context.
+void build_lic_texture(const TriangleMesh<float>& mesh, std::vector<unsigned char>& rgb, int w, int h);
+
+// Samples the piecewise-linear field at the w*h pixel centres by drawing it
+// with vertex colours and reading the colours back.
+void sample_field(const TriangleMesh<float>& mesh, std::vector<float>& vx, std::vector<float>& vy, int w, int h,
+                  const float* modelview = nullptr, const float* projection = nullptr);
+
+void render_and_read_field(std::vector<float>& vx, std::vector<float>& vy, const TriangleMesh<float>& mesh,
+                           float range_x, float range_y, float min_x, float min_y, int w, int h,
+                           const float* modelview = nullptr, const float* projection = nullptr);
+
+void draw_field_colors(const TriangleMesh<float>& mesh, float range_x, float range_y, float min_x, float min_y);
+
+// Unit vectors per pixel; zero vectors stay zero.
+void normalize_pixel_field(std::vector<float>& vx, std::vector<float>& vy);
+void normalize_pair(float& x, float& y);
+
+// w*h bytes of rand() % 256, seeded from time() on every call.
+void make_noise(unsigned char* bytes, int w, int h);
+
+// LIC of `noise` along (vx, vy) into w*h bytes of `lic`.
+void compute_lic(unsigned char* lic, const unsigned char* noise, const float* vx, const float* vy, int w, int h);
+
+// Box-filter LIC value (0..255) of pixel (x, y).
+int lic_pixel(const unsigned char* noise, const float* vx, const float* vy, float x, float y, int w, int h,
+              StopCriteria criteria, float threshold);
+
+// Each grey byte written as R, G and B.
+void gray_to_rgb(unsigned char* rgb, const unsigned char* gray, int w, int h);
+
+// Unused image routines: a straight line of a three-byte colour, and one pixel.
+void rasterize_line(unsigned char* rgb, int x0, int y0, int x1, int y1, const unsigned char colour[3], int width);
+void set_pixel(unsigned char* rgb, int x, int y, const unsigned char colour[3], int width);

@@ -1,0 +1,32 @@
+// MultiFrameDesignData: builds the design mesh and its one frame, and hands
+// every edit to the current frame.
+#include "design/sorvanedata.h"
+
+MultiFrameDesignData::MultiFrameDesignData() {
+  build_design_mesh();
+  SingleFrameDesignData<float> sfData(mesh_ptr, width, height);
+  frames.push_back(sfData);
+}
+
+void MultiFrameDesignData::build_design_mesh() {
+  DenseMatrix<float> V;
+  Eigen::MatrixXi F;
+  generate_grid<float>(grid_nx, grid_ny, V, F);
+  const std::vector<float> scale = {1.0f / static_cast<float>(grid_nx - 1), 1.0f / static_cast<float>(grid_ny - 1)};
+  scale_vertices(V, scale);
+  const DenseMatrix<float> VF;
+  mesh_ptr = new TriangleMesh<float>(V, F, VF, 0);
+}
+
+void MultiFrameDesignData::add_regular_element(const RowVector<float>& pos, const RowVector<float>& direction,
+                                               int type, float decay) {
+  frames[static_cast<size_t>(cur_frame)].add_regular_element(pos, type, direction, decay);
+}
+
+void MultiFrameDesignData::add_singular_element(const RowVector<float>& pos, int type, float strength, float decay) {
+  frames[static_cast<size_t>(cur_frame)].add_singular_element(pos, type, strength, decay);
+}
+
+void MultiFrameDesignData::add_sketch(std::vector<float> xs, const std::vector<float>& ys) {
+  frames[static_cast<size_t>(cur_frame)].add_sketch(xs, ys);
+}

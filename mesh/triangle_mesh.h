@@ -1,0 +1,120 @@
+// TriangleMesh<T>: a planar triangle mesh with a per-vertex vector field and
+// the adjacency lists built once at construction.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mesh/barycentric.h"
+#include "mesh/connectivity.h"
+#include "mesh/file_report.h"
+#include "mesh/types.h"
+
+template <typename T>
+struct Singularity;
+
+template <typename T>
+class TriangleMesh {
+ public:
+  DenseMatrix<T> V;                  // vertex positions, one row per vertex (x, y)
+  Eigen::MatrixXi F;                 // triangles, three counter-clockwise vertex rows
+  DenseMatrix<T> VF;                 // field vector per vertex
+  IndexLists vertex_triangles;       // incident triangles per vertex, ascending
+  IndexLists vertex_neighbors;       // edge neighbours per vertex, ascending, unique
+  Eigen::MatrixXi triangle_neighbors;  // (t, e): triangle across edge e of t, or -1
+
+  // Copies V and F; VF is taken over when it has at least V's rows, else a zero
+  // field of V's shape. With read_cache non-zero the connectivity comes from
+  // "VTT.txt" when that file describes this F; otherwise it is computed and the
+  // file rewritten.
+  TriangleMesh(const DenseMatrix<T>& V, const Eigen::MatrixXi& F, const DenseMatrix<T>& VF, std::int64_t read_cache);
+
+  // build_connectivity on the own F into vertex_triangles / triangle_neighbors.
+  bool compute_connectivity() { return build_connectivity(F, vertex_triangles, triangle_neighbors); }
+
+  // Barycentric coordinates of P in triangle t (corners in F's column order).
+  bool barycentric_in_triangle(int t, const RowVector<T>& P, std::vector<T>& alpha) const;
+  bool barycentric_in_triangle_list(int t, std::vector<float>& P, std::vector<float>& alpha) const;
+
+  // Triangle under domain point (x, y) by OpenGL selection, or -1. Needs a current GL context.
+  int locate_triangle(float x, float y) const;
+
+  // Walks the closed polyline `stroke` (n x 2) through the mesh; appends the
+  // triangles entered and a stroke point index for each.
+  void walk_polyline(const DenseMatrix<T>& stroke, std::vector<int>& triangles,
+                     std::vector<int>& nearest_point_indices) const;
+
+  // Edge through which the segment P->Q leaves `triangle`, or -1 (P, Q as {x, y}).
+  int crossing_edge_lists(int triangle, const std::vector<float>& P, const std::vector<float>& Q,
+                          std::vector<float>& t) const;
+
+  // Field at the point with coordinates alpha in `triangle`, linear over it.
+  RowVector<T> interpolate_field(int triangle, const std::vector<T>& alpha) const;
+
+  // Replaces `singularities` with the singular points of the current field.
+  void find_singularities(std::vector<Singularity<T>>& singularities) const;
+
+  // Singular point of triangle t's linear field: its code (0 for none); writes
+  // position (2), alpha (3) and equation (a..f, 6) as it goes.
+  int find_singularity_in_triangle(int t, std::vector<float>& position, std::vector<float>& alpha,
+                                   std::vector<float>& equation) const;
+
+ private:
+  bool cache_matches() const;
+};
+
+// Defined for float only.
+template <>
+bool TriangleMesh<float>::barycentric_in_triangle_list(int t, std::vector<float>& P, std::vector<float>& alpha) const;
+template <>
+int TriangleMesh<float>::locate_triangle(float x, float y) const;
+template <>
+void TriangleMesh<float>::walk_polyline(const DenseMatrix<float>& stroke, std::vector<int>& triangles,
+                                        std::vector<int>& nearest_point_indices) const;
+template <>
+int TriangleMesh<float>::crossing_edge_lists(int triangle, const std::vector<float>& P, const std::vector<float>& Q,
+                                             std::vector<float>& t) const;
+template <>
+void TriangleMesh<float>::find_singularities(std::vector<Singularity<float>>& singularities) const;
+template <>
+int TriangleMesh<float>::find_singularity_in_triangle(int t, std::vector<float>& position, std::vector<float>& alpha,
+                                                      std::vector<float>& equation) const;
+
+template <typename T>
+TriangleMesh<T>::TriangleMesh(const DenseMatrix<T>& V_, const Eigen::MatrixXi& F_, const DenseMatrix<T>& VF_,
+                              std::int64_t read_cache)
+    : V(V_), F(F_) {
+  if (VF_.rows() < V.rows())
+    VF = DenseMatrix<T>::Zero(V.rows(), V.cols());
+  else
+    VF = VF_;
+  const bool cached = read_cache != 0 && read_vtt("VTT.txt", vertex_triangles, triangle_neighbors) && cache_matches();
+  if (!cached) {
+    vertex_triangles.clear();
+    triangle_neighbors.resize(0, 0);
+    compute_connectivity();
+    if (!write_vtt("VTT.txt", vertex_triangles, triangle_neighbors)) report_unwritable_file("VTT.txt");
+  }
+  build_vertex_neighbors(F, vertex_neighbors);
+}
+
+// True when the connectivity read from the cache fits this F: one list per
+// vertex 0..max(F), one neighbour row per triangle, every index in range.
+template <typename T>
+bool TriangleMesh<T>::cache_matches() const {
+  const size_t lists = F.size() == 0 ? 0 : static_cast<size_t>(F.maxCoeff()) + 1;
+  if (vertex_triangles.size() != lists || triangle_neighbors.rows() != F.rows()) return false;
+  const int m = static_cast<int>(F.rows());
+  for (const auto& list : vertex_triangles)
+    for (int t : list)
+      if (t < 0 || t >= m) return false;
+  return triangle_neighbors.size() == 0 ||
+         (triangle_neighbors.minCoeff() >= -1 && triangle_neighbors.maxCoeff() < m);
+}
+
+template <typename T>
+bool TriangleMesh<T>::barycentric_in_triangle(int t, const RowVector<T>& P, std::vector<T>& alpha) const {
+  if (t < 0 || t >= F.rows()) return barycentric_detail::undefined_coordinates(alpha);
+  const Eigen::RowVector3i tri = F.row(t);
+  return barycentric<T>(P, V.row(tri(0)), V.row(tri(1)), V.row(tri(2)), alpha);
+}
