@@ -1,0 +1,192 @@
+#include "tests/support/x_session.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Ends a child: SIGTERM, then SIGKILL when it does not go within a second.
+void stop_child(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    pause_seconds(0.01);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// Depth-first search for a window titled `title` below `parent`.
+Window find_window(Display* display, Window parent, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(display, parent, &name) && name != nullptr) {
+    const bool match = title == name;
+    XFree(name);
+    if (match) return parent;
+  }
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window result = 0;
+  for (unsigned int i = 0; i < count && result == 0; ++i) result = find_window(display, children[i], title);
+  if (children != nullptr) XFree(children);
+  return result;
+}
+
+// Position of the lowest set bit of a colour mask, and its width.
+void mask_shift(unsigned long mask, int& shift, int& bits) {
+  shift = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  bits = 0;
+  while (mask & 1) {
+    mask >>= 1;
+    ++bits;
+  }
+}
+
+std::uint8_t channel(unsigned long pixel, unsigned long mask) {
+  int shift = 0, bits = 0;
+  mask_shift(mask, shift, bits);
+  const unsigned long value = (pixel & mask) >> shift;
+  return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+}
+
+// Children end with the test process, even when it dies without cleaning up.
+void die_with_parent() { prctl(PR_SET_PDEATHSIG, SIGKILL); }
+
+// X errors (a window not yet mapped, say) fail a grab instead of ending the test process.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+void pause_seconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+XvfbServer::XvfbServer() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    die_with_parent();
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (!number.empty()) display_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() { stop_child(pid_); }
+
+ChildProcess::ChildProcess(const std::string& display, const std::vector<std::string>& argv,
+                           const std::string& stdout_path) {
+  pid_ = fork();
+  if (pid_ != 0) return;
+  die_with_parent();
+  setenv("DISPLAY", display.c_str(), 1);
+  const int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(out, STDOUT_FILENO);
+  // Line buffering, so the lines are in the file before the test ends the process.
+  std::vector<std::string> args = {"stdbuf", "-oL"};
+  args.insert(args.end(), argv.begin(), argv.end());
+  std::vector<char*> cargs;
+  for (auto& a : args) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  execvp(cargs[0], cargs.data());
+  _exit(127);
+}
+
+ChildProcess::~ChildProcess() { stop_child(pid_); }
+
+bool ChildProcess::running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+int Screenshot::count_near(int x, int y, int radius, std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+  int count = 0;
+  for (int yy = y - radius; yy <= y + radius; ++yy)
+    for (int xx = x - radius; xx <= x + radius; ++xx)
+      if (xx >= 0 && yy >= 0 && xx < width && yy < height && is(xx, yy, r, g, b)) ++count;
+  return count;
+}
+
+bool Screenshot::save_ppm(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << width << " " << height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  return out.good();
+}
+
+XWindow::XWindow(const std::string& display, const std::string& title, double timeout_seconds) {
+  Display* d = XOpenDisplay(display.c_str());
+  display_ = d;
+  if (d == nullptr) return;
+  XSetErrorHandler(ignore_x_error);
+  for (double waited = 0; waited < timeout_seconds && window_ == 0; waited += 0.05) {
+    window_ = find_window(d, DefaultRootWindow(d), title);
+    if (window_ == 0) pause_seconds(0.05);
+  }
+}
+
+XWindow::~XWindow() {
+  if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+Screenshot XWindow::grab() {
+  Screenshot shot;
+  Display* d = static_cast<Display*>(display_);
+  XWindowAttributes attributes;
+  if (d == nullptr || window_ == 0 || !XGetWindowAttributes(d, window_, &attributes) ||
+      attributes.map_state != IsViewable)
+    return shot;
+  XImage* image = XGetImage(d, window_, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return shot;
+  shot.width = attributes.width;
+  shot.height = attributes.height;
+  shot.rgb.resize(3 * static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      std::uint8_t* p = &shot.rgb[3 * (static_cast<size_t>(y) * shot.width + x)];
+      p[0] = channel(pixel, attributes.visual->red_mask);
+      p[1] = channel(pixel, attributes.visual->green_mask);
+      p[2] = channel(pixel, attributes.visual->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return shot;
+}
+
+Screenshot XWindow::grab_until(const std::function<bool(const Screenshot&)>& ready, double timeout_seconds) {
+  Screenshot shot = grab();
+  for (double waited = 0; waited < timeout_seconds && !(shot.width > 0 && ready(shot)); waited += 0.1) {
+    pause_seconds(0.1);
+    shot = grab();
+  }
+  return shot;
+}
+
+bool xdotool(const std::string& display, const std::string& arguments) {
+  const std::string command = "DISPLAY=" + display + " xdotool " + arguments;
+  return std::system(command.c_str()) == 0;
+}
