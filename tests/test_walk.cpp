@@ -204,8 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Q lies farther beyond edge 1 (0.6) than edge 0 (0.5), but only edge 0 is crossed.
         EdgeCase{"CrossedEdgeNotShutOut", {0.5f, 0.1f}, {1.6f, -0.5f}, 0, {1.0f / 6.0f, 0.68333333f}},
-        // Through corner (1, 0): both edges are crossed, Q lies farther beyond edge 1.
+        // Through corner (1, 0) both edges 0 and 1 are crossed; Q decides by its distance.
         EdgeCase{"FarthestBeyondWins", {0.5f, 0.25f}, {1.5f, -0.25f}, 1, {0.5f, 0.0f}},
+        EdgeCase{"FarthestBeyondIsTheEarlierEdge", {0.75f, 0.5f}, {1.25f, -0.5f}, 0, {0.5f, 1.0f}},
         EdgeCase{"TieKeepsTheLowerEdge", {0.625f, 0.375f}, {1.375f, -0.375f}, 0, {0.5f, 1.0f}},
         EdgeCase{"QInsideLeavesNoEdge", {0.5f, 0.1f}, {0.9f, 0.5f}, -1, {-7.0f, -7.0f}}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
