@@ -9,3 +9,4 @@
 #include "mesh/segment.h"
 #include "mesh/triangle_around_vertex.h"
 #include "mesh/triangle_mesh.h"
+#include "mesh/walk.h"
