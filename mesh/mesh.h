@@ -4,6 +4,7 @@
 #include "mesh/barycentric.h"
 #include "mesh/check.h"
 #include "mesh/connectivity.h"
+#include "mesh/field_interpolation.h"
 #include "mesh/grid.h"
 #include "mesh/mesh_files.h"
 #include "mesh/segment.h"
