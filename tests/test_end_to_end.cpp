@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -86,8 +87,13 @@ class EndToEnd : public testing::Test {
     ASSERT_TRUE(grey_picture(start)) << "the first picture is not grey noise";
   }
 
+  // On failure the last picture is kept where SORVANE_TEST_SHOTS points, if set.
   void TearDown() override {
-    if (HasFailure()) window->grab().save_ppm("failure.ppm");
+    const char* folder = std::getenv("SORVANE_TEST_SHOTS");
+    if (HasFailure() && folder != nullptr && window != nullptr) {
+      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+      window->grab().save_ppm(std::string(folder) + "/" + name + ".ppm");
+    }
   }
 
   bool move_to(int x, int y) { return xdotool(server->display(), "mousemove --sync --window " + id + " " + std::to_string(x) + " " + std::to_string(y)); }
@@ -231,6 +237,10 @@ TEST_F(EndToEnd, ResizedWindowShowsTheWholeDesign) {
   key_at(200, 300, "1");
   ASSERT_TRUE(wait_for_points_file());
   ASSERT_TRUE(xdotool(server->display(), "windowsize --sync " + id + " 700 560"));
+  // Mesa's software rasteriser may present the first frames after a resize at
+  // the old size; F1 only asks for another display.
+  pause_seconds(0.3);
+  ASSERT_TRUE(xdotool(server->display(), "key F1"));
   const int ex = static_cast<int>(0.390625 * 700), ey = static_cast<int>((1 - 0.4140625) * 560);
   Screenshot shot = window->grab_until(
       [&](const Screenshot& s) { return s.width == 700 && s.count_near(ex, ey, 8, 0, 255, 0) > 0; }, 10.0);
