@@ -5,18 +5,13 @@
 
 #include "design/harmonic.h"
 #include "mesh/mesh.h"
+#include "tests/support/meshes.h"
 
 namespace {
 
+// n x n vertices over the unit square.
 std::unique_ptr<TriangleMesh<float>> unit_grid(int n) {
-  DenseMatrix<float> V;
-  Eigen::MatrixXi F;
-  generate_grid<float>(n, n, V, F);
-  scale_vertices(V, {1.0f / static_cast<float>(n - 1), 1.0f / static_cast<float>(n - 1)});
-  testing::internal::CaptureStdout();
-  auto mesh = std::make_unique<TriangleMesh<float>>(V, F, DenseMatrix<float>(), 0);
-  testing::internal::GetCapturedStdout();
-  return mesh;
+  return std::make_unique<TriangleMesh<float>>(grid_mesh<float>(n, n, 1.0f / static_cast<float>(n - 1)));
 }
 
 // Numbers the free vertices and solves, as the design data does.

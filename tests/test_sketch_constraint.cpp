@@ -13,6 +13,7 @@
 #include "design/sorvanedata.h"
 #include "tests/support/files.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/meshes.h"
 
 namespace {
 
@@ -25,20 +26,6 @@ const char* const kWindowFile = "k_points_indies_.txt";
 constexpr int kVertex = 119;
 constexpr int kUpperLeft = 224;
 constexpr int kLowerRight = 225;
-
-TriangleMesh<float> design_mesh() {
-  DenseMatrix<float> V;
-  Eigen::MatrixXi F;
-  generate_grid<float>(16, 16, V, F);
-  scale_vertices(V, {1.0f / 15.0f, 1.0f / 15.0f});
-  return TriangleMesh<float>(V, F, DenseMatrix<float>(), 0);
-}
-
-DenseMatrix<float> stroke_of(const Points& points) {
-  DenseMatrix<float> stroke(static_cast<Eigen::Index>(points.size()), 2);
-  for (size_t k = 0; k < points.size(); ++k) stroke.row(static_cast<Eigen::Index>(k)) << points[k][0], points[k][1];
-  return stroke;
-}
 
 // Stores a sketch with the given walk results and constrains it.
 void constrain(SingleFrameDesignData<float>& frame, const Points& points, const std::vector<int>& triangles,

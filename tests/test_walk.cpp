@@ -8,31 +8,9 @@
 
 #include "mesh/mesh.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/meshes.h"
 
 namespace {
-
-// The unscaled grid of nx x ny vertices.
-TriangleMesh<float> grid_mesh(int nx, int ny) {
-  DenseMatrix<float> V;
-  Eigen::MatrixXi F;
-  generate_grid<float>(nx, ny, V, F);
-  return TriangleMesh<float>(V, F, DenseMatrix<float>(), 0);
-}
-
-// The design tool's mesh: 16 x 16 vertices over the unit square.
-TriangleMesh<float> design_mesh() {
-  DenseMatrix<float> V;
-  Eigen::MatrixXi F;
-  generate_grid<float>(16, 16, V, F);
-  scale_vertices(V, {1.0f / 15.0f, 1.0f / 15.0f});
-  return TriangleMesh<float>(V, F, DenseMatrix<float>(), 0);
-}
-
-DenseMatrix<float> stroke_of(const std::vector<std::vector<float>>& points) {
-  DenseMatrix<float> stroke(static_cast<Eigen::Index>(points.size()), 2);
-  for (size_t k = 0; k < points.size(); ++k) stroke.row(static_cast<Eigen::Index>(k)) << points[k][0], points[k][1];
-  return stroke;
-}
 
 RowVector<float> row(float x, float y) {
   RowVector<float> r(2);
@@ -53,7 +31,7 @@ class WalkOnSmallGrid : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkOnSmallGrid, RecordsTrianglesAndPointIndices) {
   ASSERT_TRUE(ensure_gl_context());
-  const TriangleMesh<float> mesh = grid_mesh(3, 3);
+  const TriangleMesh<float> mesh = grid_mesh<float>(3, 3);
   const WalkCase& c = GetParam();
   std::vector<int> triangles, indices;
   mesh.walk_polyline(stroke_of(c.stroke), triangles, indices);
@@ -87,7 +65,7 @@ TEST(Walk, HorizontalStrokeOnTheDesignGrid) {
 
 TEST(Walk, AppendsToListsAlreadyHoldingEntries) {
   ASSERT_TRUE(ensure_gl_context());
-  const TriangleMesh<float> mesh = grid_mesh(3, 3);
+  const TriangleMesh<float> mesh = grid_mesh<float>(3, 3);
   std::vector<int> triangles{7}, indices{3};
   mesh.walk_polyline(stroke_of({{0.25f, 0.75f}, {0.75f, 0.25f}}), triangles, indices);
   EXPECT_EQ(triangles, (std::vector<int>{7, 0, 1, 0}));
@@ -98,7 +76,7 @@ TEST(Walk, AppendsToListsAlreadyHoldingEntries) {
 // walk cross the same edge forever; the step bound ends it.
 TEST(Walk, EndsWhenASegmentTakesTooManySteps) {
   ASSERT_TRUE(ensure_gl_context());
-  TriangleMesh<float> mesh = grid_mesh(3, 3);
+  TriangleMesh<float> mesh = grid_mesh<float>(3, 3);
   mesh.triangle_neighbors(1, 1) = 1;
   std::vector<int> triangles, indices;
   mesh.walk_polyline(stroke_of({{0.75f, 0.25f}, {1.5f, 0.25f}}), triangles, indices);
@@ -121,7 +99,7 @@ void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 class WalkStep : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(WalkStep, ResultTriangleAndPoint) {
-  const TriangleMesh<float> mesh = grid_mesh(3, 3);
+  const TriangleMesh<float> mesh = grid_mesh<float>(3, 3);
   const StepCase& c = GetParam();
   int triangle = c.triangle;
   std::vector<float> p = c.p;
@@ -158,7 +136,7 @@ void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
 class CornerOnSegment : public ::testing::TestWithParam<CornerCase> {};
 
 TEST_P(CornerOnSegment, ParameterAndVertex) {
-  const TriangleMesh<float> mesh = grid_mesh(3, 3);
+  const TriangleMesh<float> mesh = grid_mesh<float>(3, 3);
   const CornerCase& c = GetParam();
   int vert_id = 99;
   EXPECT_FLOAT_EQ(corner_on_segment(mesh, c.triangle, c.P0, c.P1, vert_id), c.a);
@@ -191,7 +169,7 @@ class CrossingEdge : public ::testing::TestWithParam<EdgeCase> {};
 // Triangle 1 of the small grid: corners (0, 0), (1, 0), (1, 1); edge 0 lies on
 // y = 0, edge 1 on x = 1, edge 2 on the diagonal.
 TEST_P(CrossingEdge, EdgeAndParameters) {
-  const TriangleMesh<float> mesh = grid_mesh(3, 3);
+  const TriangleMesh<float> mesh = grid_mesh<float>(3, 3);
   const EdgeCase& c = GetParam();
   std::vector<float> t{-7.0f, -7.0f};
   EXPECT_EQ(mesh.crossing_edge_lists(1, c.P, c.Q, t), c.edge);
@@ -212,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
 
 TEST(NextTriangleByDirection, FirstFittingTriangleInListOrder) {
-  const TriangleMesh<float> mesh = grid_mesh(3, 3);
+  const TriangleMesh<float> mesh = grid_mesh<float>(3, 3);
   struct Case {
     int vertex;
     float x, y;
