@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mesh/mesh.h"
+#include "tests/support/meshes.h"
 
 namespace {
 
@@ -106,12 +107,7 @@ TEST(Barycentric, ThreeComponentPointsUseTheProjection) {
 }
 
 TEST(Barycentric, MeshTriangleOfTheTracerGrid) {
-  DenseMatrix<double> V;
-  Eigen::MatrixXi F;
-  generate_grid<double>(21, 18, V, F);
-  testing::internal::CaptureStdout();
-  TriangleMesh<double> mesh(V, F, DenseMatrix<double>(), 0);
-  testing::internal::GetCapturedStdout();
+  const TriangleMesh<double> mesh = grid_mesh<double>(21, 18);
   std::vector<double> alpha(3);
   EXPECT_TRUE(mesh.barycentric_in_triangle(341, row<double>({10.5, 8.2}), alpha));
   EXPECT_NEAR(alpha[0], 0.5, 1e-12);
@@ -120,12 +116,7 @@ TEST(Barycentric, MeshTriangleOfTheTracerGrid) {
 }
 
 TEST(Barycentric, ListFormOfTheMeshMatchesTheRowForm) {
-  DenseMatrix<float> V;
-  Eigen::MatrixXi F;
-  generate_grid<float>(3, 3, V, F);
-  testing::internal::CaptureStdout();
-  TriangleMesh<float> mesh(V, F, DenseMatrix<float>(), 0);
-  testing::internal::GetCapturedStdout();
+  const TriangleMesh<float> mesh = grid_mesh<float>(3, 3);
   std::vector<float> p{1.3f, 0.4f}, from_list(3), from_row(3);
   const bool a = mesh.barycentric_in_triangle_list(3, p, from_list);
   const bool b = mesh.barycentric_in_triangle(3, row<float>({1.3f, 0.4f}), from_row);
@@ -143,11 +134,6 @@ TEST(Barycentric, BrokenPreconditionsGiveOutside) {
   std::vector<float> p{0.1f}, a{0, 0}, b{1, 0}, c{0, 1};
   EXPECT_FALSE(barycentric_2d_lists(p, a, b, c, alpha));
 
-  DenseMatrix<float> V;
-  Eigen::MatrixXi F;
-  generate_grid<float>(2, 2, V, F);
-  testing::internal::CaptureStdout();
-  TriangleMesh<float> mesh(V, F, DenseMatrix<float>(), 0);
-  testing::internal::GetCapturedStdout();
+  const TriangleMesh<float> mesh = grid_mesh<float>(2, 2);
   EXPECT_FALSE(mesh.barycentric_in_triangle(5, row<float>({0.2f, 0.1f}), alpha));
 }
