@@ -6,7 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -44,79 +49,183 @@ int lic_walk(const unsigned char* noise, const float* vx, const float* vy, doubl
 constexpr int kMaxSteps = 10;
 constexpr int kFlags = 7;
 constexpr float kThreshold = 1e-10f;
-constexpr int kMaxSamples = kMaxSteps + 1;  // per walk
+constexpr int kSamples = kMaxSteps + 1;  // per walk, at most
 
-// Pixels whose forward and backward walks advance together.
-constexpr int kBlock = 32;
-
-// What one walk step reads at a pixel: its noise and the step to take. A pixel
-// whose field is (near) zero steps by NaN, so the walk ends after its sample
-// there; one entry past the image (noise 0, NaN step) is where walks that have
-// left the image read.
-struct LicCell {
-  float sx;
-  float sy;
-  int noise;
+// What the walks of compute_lic read: the image framed by a border one pixel
+// wide, so every clamped position has a cell. Per cell, the step to take (the
+// field vector, or NaN where the field is (near) zero, so the walk is dead
+// after its sample there) and the sample word: the noise byte plus 1 << 16,
+// which sums noise and count in one add. Border cells step by NaN and add 0:
+// a walk that reaches one has left the image and stays dead.
+struct LicStep {
+  float x;
+  float y;
 };
 
-std::vector<LicCell> make_cells(const unsigned char* noise, const float* vx, const float* vy, int n) {
+constexpr std::uint32_t kCountUnit = 1u << 16;
+
+struct LicGrid {
+  int w = 0;
+  int h = 0;
+  int stride = 0;  // w + 2
+  std::vector<LicStep> steps;
+  std::vector<std::uint32_t> words;
+
+  // Cell of pixel (x, y); x and y may be -1 or w and h for the border.
+  int cell(int x, int y) const { return (y + 1) * stride + (x + 1); }
+};
+
+LicGrid make_grid(const unsigned char* noise, const float* vx, const float* vy, int w, int h) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  std::vector<LicCell> cells(static_cast<size_t>(n) + 1);
-  for (int k = 0; k < n; ++k) {
-    const bool zero = std::fabs(vx[k]) < kThreshold && std::fabs(vy[k]) < kThreshold;
-    cells[static_cast<size_t>(k)] = {zero ? nan : vx[k], zero ? nan : vy[k], noise[k]};
-  }
-  cells[static_cast<size_t>(n)] = {nan, nan, 0};
-  return cells;
-}
-
-// The walks of one block of pixels in lock-step: position, noise sum and sample count each.
-struct WalkBlock {
-  double X[2 * kBlock];
-  double Y[2 * kBlock];
-  int sum[2 * kBlock];
-  int count[2 * kBlock];
-};
-
-// One sample of walk j: a position inside the image (p + 0.5 in (-1, w) on both
-// axes, which is where truncation gives a pixel of the image) reads its cell;
-// any other position, NaN included, reads the end cell, which adds nothing
-// and keeps the walk outside.
-inline void advance(WalkBlock& b, int j, double sign, const LicCell* cells, int w, double wd, double hd, int end) {
-  const double qx = b.X[j] + 0.5;
-  const double qy = b.Y[j] + 0.5;
-  const bool inside = (qx > -1.0) & (qx < wd) & (qy > -1.0) & (qy < hd);
-  const int k = inside ? static_cast<int>(qy) * w + static_cast<int>(qx) : end;
-  const LicCell& c = cells[k];
-  b.sum[j] += c.noise;
-  b.count[j] += inside;
-  b.X[j] += sign * static_cast<double>(c.sx);
-  b.Y[j] += sign * static_cast<double>(c.sy);
-}
-
-// LIC bytes of the pixels x0 .. x0 + n - 1 of row y (n <= kBlock).
-void lic_block(unsigned char* lic, const LicCell* cells, int x0, int y, int n, int w, int h) {
-  WalkBlock b;
-  for (int i = 0; i < 2 * kBlock; ++i) {
-    b.X[i] = static_cast<double>(static_cast<float>(x0 + (i >> 1 < n ? i >> 1 : 0)));
-    b.Y[i] = static_cast<double>(static_cast<float>(y));
-    b.sum[i] = 0;
-    b.count[i] = 0;
-  }
-  const double wd = w, hd = h;
-  const int end = w * h;
-  for (int s = 0; s < kMaxSamples; ++s) {
-    for (int i = 0; i < kBlock; ++i) {
-      advance(b, 2 * i, 1.0, cells, w, wd, hd, end);
-      advance(b, 2 * i + 1, -1.0, cells, w, wd, hd, end);
+  LicGrid g;
+  g.w = w;
+  g.h = h;
+  g.stride = w + 2;
+  const size_t cells = static_cast<size_t>(g.stride) * static_cast<size_t>(h + 2);
+  g.steps.resize(cells);
+  g.words.resize(cells);
+  LicStep* steps = g.steps.data();
+  std::uint32_t* words = g.words.data();
+  for (int c = g.cell(-1, -1); c <= g.cell(w, -1); ++c) steps[c] = LicStep{nan, nan}, words[c] = 0;
+  for (int y = 0; y < h; ++y) {
+    steps[g.cell(-1, y)] = steps[g.cell(w, y)] = LicStep{nan, nan};
+    words[g.cell(-1, y)] = words[g.cell(w, y)] = 0;
+    for (int x = 0; x < w; ++x) {
+      const int k = y * w + x, c = g.cell(x, y);
+      const bool zero = std::fabs(vx[k]) < kThreshold && std::fabs(vy[k]) < kThreshold;
+      steps[c] = zero ? LicStep{nan, nan} : LicStep{vx[k], vy[k]};
+      words[c] = noise[k] + kCountUnit;
     }
   }
+  for (int c = g.cell(-1, h); c <= g.cell(w, h); ++c) steps[c] = LicStep{nan, nan}, words[c] = 0;
+  return g;
+}
+
+// The integer mean sum / count of a summed sample word, by a reciprocal
+// multiply that is exact for every sum and count two walks can reach.
+constexpr int kMaxCount = 2 * kSamples;
+constexpr std::uint32_t kMaxSum = 255u * kMaxCount;
+
+struct Reciprocals {
+  std::uint64_t of[kMaxCount + 1] = {};
+};
+
+constexpr Reciprocals make_reciprocals() {
+  Reciprocals r;
+  for (int c = 1; c <= kMaxCount; ++c) r.of[c] = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(c) + 1;
+  return r;
+}
+
+constexpr Reciprocals kReciprocals = make_reciprocals();
+
+constexpr bool reciprocals_exact() {
+  for (std::uint64_t c = 1; c <= kMaxCount; ++c)
+    for (std::uint64_t s = 0; s <= kMaxSum; ++s)
+      if (((s * kReciprocals.of[c]) >> 32) != s / c) return false;
+  return true;
+}
+static_assert(reciprocals_exact(), "the reciprocal mean must equal integer division");
+
+inline unsigned char mean_of(std::uint32_t word) {
+  const std::uint64_t sum = word & (kCountUnit - 1);
+  return static_cast<unsigned char>((sum * kReciprocals.of[word >> 16]) >> 32);
+}
+
+// Pixels whose forward and backward walks advance together. With SSE2 the
+// fourteen positions stay in the sixteen vector registers.
+constexpr int kBlock = 7;
+
+// Cell read at position (X, Y): X + 0.5 and Y + 0.5 clamped to [-1, w] and
+// [-1, h] (NaN to -1), then truncated. Inside the image this is the pixel
+// that truncation toward zero gives; everywhere else it is a border cell.
+inline int clamped_cell(const LicGrid& g, double X, double Y) {
+  double qx = X + 0.5, qy = Y + 0.5;
+  qx = qx > -1.0 ? qx : -1.0;
+  qx = qx < g.w ? qx : g.w;
+  qy = qy > -1.0 ? qy : -1.0;
+  qy = qy < g.h ? qy : g.h;
+  return g.cell(static_cast<int>(qx), static_cast<int>(qy));
+}
+
+// LIC bytes of pixels x0 .. x0 + n - 1 of row y, any image size.
+void lic_block_scalar(unsigned char* lic, const LicGrid& g, int x0, int y, int n) {
   for (int i = 0; i < n; ++i) {
-    const int sum = b.sum[2 * i] + b.sum[2 * i + 1];
-    const int total = b.count[2 * i] + b.count[2 * i + 1];
-    lic[y * w + x0 + i] = static_cast<unsigned char>(sum / total);
+    std::uint32_t word = 0;
+    const double x = static_cast<float>(x0 + i), yy = static_cast<float>(y);
+    double FX = x, FY = yy, BX = x, BY = yy;
+    for (int s = 0; s < kSamples; ++s) {
+      const int f = clamped_cell(g, FX, FY), b = clamped_cell(g, BX, BY);
+      word += g.words[static_cast<size_t>(f)] + g.words[static_cast<size_t>(b)];
+      FX += static_cast<double>(g.steps[static_cast<size_t>(f)].x);
+      FY += static_cast<double>(g.steps[static_cast<size_t>(f)].y);
+      BX -= static_cast<double>(g.steps[static_cast<size_t>(b)].x);
+      BY -= static_cast<double>(g.steps[static_cast<size_t>(b)].y);
+    }
+    lic[y * g.w + x0 + i] = mean_of(word);
   }
 }
+
+#if defined(__SSE2__)
+// Side limit of the SSE2 walk: the clamped pixel coordinates and the stride
+// are 16-bit lanes.
+constexpr int kSse2MaxSide = 32765;
+
+// The SSE2 walk of lic_block_scalar, kBlock pixels at a time, each position a
+// vector (X, Y). The cell index comes from the truncated position (out of
+// range and NaN give INT_MIN), saturated to 16 bits, clamped to the border and
+// combined with the stride by one multiply-add.
+class Sse2Walker {
+ public:
+  explicit Sse2Walker(const LicGrid& g)
+      : steps_(g.steps.data() + g.cell(0, 0)),
+        words_(g.words.data() + g.cell(0, 0)),
+        half_(_mm_set1_pd(0.5)),
+        low_(_mm_set1_epi16(-1)),
+        high_(_mm_set_epi16(0, 0, 0, 0, 0, 0, static_cast<short>(g.h), static_cast<short>(g.w))),
+        stride_(_mm_set_epi16(0, 0, 0, 0, 0, 0, static_cast<short>(g.stride), 1)) {}
+
+  // Cell offset from pixel (0, 0) read at position p.
+  int cell(__m128d p) const {
+    const __m128i t = _mm_cvttpd_epi32(_mm_add_pd(p, half_));
+    const __m128i c = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(t, t), low_), high_);
+    return _mm_cvtsi128_si32(_mm_madd_epi16(c, stride_));
+  }
+  __m128d step(int k) const {
+    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(steps_ + k))));
+  }
+  std::uint32_t word(int k) const { return words_[k]; }
+
+ private:
+  const LicStep* steps_;
+  const std::uint32_t* words_;
+  __m128d half_;
+  __m128i low_, high_, stride_;
+};
+
+void lic_block_sse2(unsigned char* lic, const LicGrid& g, const Sse2Walker& walk, int x0, int y, int n) {
+  __m128d F[kBlock], B[kBlock];
+  std::uint32_t word[kBlock];
+  // The first sample of both walks is the pixel itself.
+  for (int i = 0; i < kBlock; ++i) {
+    const int x = x0 + (i < n ? i : n - 1);
+    const __m128d p = _mm_set_pd(static_cast<float>(y), static_cast<float>(x));
+    const int k = y * g.stride + x;
+    F[i] = _mm_add_pd(p, walk.step(k));
+    B[i] = _mm_sub_pd(p, walk.step(k));
+    word[i] = 2 * walk.word(k);
+  }
+  for (int s = 1; s < kSamples - 1; ++s) {
+    for (int i = 0; i < kBlock; ++i) {
+      const int f = walk.cell(F[i]), b = walk.cell(B[i]);
+      word[i] += walk.word(f) + walk.word(b);
+      F[i] = _mm_add_pd(F[i], walk.step(f));
+      B[i] = _mm_sub_pd(B[i], walk.step(b));
+    }
+  }
+  // The last sample needs no step.
+  for (int i = 0; i < n; ++i) lic[y * g.w + x0 + i] = mean_of(word[i] + walk.word(walk.cell(F[i])) + walk.word(walk.cell(B[i])));
+}
+#endif
 
 }  // namespace
 
@@ -137,7 +246,19 @@ void normalize_pair(float& x, float& y) {
 
 void normalize_pixel_field(std::vector<float>& vx, std::vector<float>& vy) {
   const size_t n = vx.size() < vy.size() ? vx.size() : vy.size();
-  for (size_t k = 0; k < n; ++k) normalize_pair(vx[k], vy[k]);
+  float* x = vx.data();
+  float* y = vy.data();
+  // normalize_pair without branches, so the loop vectorises: a vector that is
+  // left alone is divided by 1. Finite squared lengths only.
+  for (size_t k = 0; k < n; ++k) {
+    const float s = x[k] * x[k] + y[k] * y[k];
+    const float r = s > 0.0f && s <= std::numeric_limits<float>::max() ? std::sqrt(s) : 1.0f;
+    x[k] /= r;
+    y[k] /= r;
+  }
+  // What is left above 2 in size had an infinite squared length.
+  for (size_t k = 0; k < n; ++k)
+    if (std::fabs(x[k]) > 2.0f || std::fabs(y[k]) > 2.0f) normalize_pair(x[k], y[k]);
 }
 
 void make_noise(unsigned char* bytes, int w, int h) {
@@ -169,9 +290,17 @@ void compute_lic_per_pixel(unsigned char* lic, const unsigned char* noise, const
 
 void compute_lic(unsigned char* lic, const unsigned char* noise, const float* vx, const float* vy, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  const std::vector<LicCell> cells = make_cells(noise, vx, vy, w * h);
+  const LicGrid g = make_grid(noise, vx, vy, w, h);
+#if defined(__SSE2__)
+  if (w <= kSse2MaxSide && h <= kSse2MaxSide) {
+    const Sse2Walker walk(g);
+    for (int y = 0; y < h; ++y)
+      for (int x0 = 0; x0 < w; x0 += kBlock) lic_block_sse2(lic, g, walk, x0, y, std::min(kBlock, w - x0));
+    return;
+  }
+#endif
   for (int y = 0; y < h; ++y)
-    for (int x0 = 0; x0 < w; x0 += kBlock) lic_block(lic, cells.data(), x0, y, w - x0 < kBlock ? w - x0 : kBlock, w, h);
+    for (int x0 = 0; x0 < w; x0 += kBlock) lic_block_scalar(lic, g, x0, y, std::min(kBlock, w - x0));
 }
 
 void build_lic_texture(const TriangleMesh<float>& mesh, std::vector<unsigned char>& rgb, int w, int h) {

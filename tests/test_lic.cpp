@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <numeric>
@@ -126,7 +127,8 @@ TEST(Lic, StartOutsideTheImageGivesZero) {
 // Random fields with zero and tiny vectors, long vectors that leave the image,
 // NaN and infinity: the lock-step walks give the per-pixel bytes exactly.
 TEST(Lic, FastConvolutionMatchesPerPixelWalks) {
-  const int sizes[][2] = {{37, 23}, {64, 64}, {1, 50}, {129, 3}};
+  // The last size is past the 16-bit lanes of the vector walk.
+  const int sizes[][2] = {{37, 23}, {64, 64}, {1, 50}, {129, 3}, {32800, 2}};
   std::mt19937 rng(12345);
   std::uniform_real_distribution<float> component(-1.0f, 1.0f);
   std::uniform_int_distribution<int> kind(0, 19), byte(0, 255);
@@ -160,26 +162,44 @@ TEST(Lic, FastConvolutionMatchesPerPixelWalks) {
 }
 
 TEST(Lic, NormalizePairTable) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float x, y, ex, ey;
   };
   const Case cases[] = {
       {3.0f, 4.0f, 0.6f, 0.8f},
-      {0.0f, 0.0f, 0.0f, 0.0f},      // zero stays zero
+      {0.0f, 0.0f, 0.0f, 0.0f},  // zero stays zero
       {0.0f, -2.0f, 0.0f, -1.0f},
-      {3e20f, 4e20f, 0.6f, 0.8f},    // squared length past float's range
+      {3e20f, 4e20f, 0.6f, 0.8f},       // squared length past float's range
+      {1e-30f, 0.0f, 1e-30f, 0.0f},     // squared length underflows to 0: left alone
+      {inf, 1.0f, nan, 0.0f},
+      {nan, 1.0f, nan, 1.0f},
   };
+  std::vector<float> vx, vy;
   for (const Case& c : cases) {
     float x = c.x, y = c.y;
     normalize_pair(x, y);
-    EXPECT_FLOAT_EQ(x, c.ex) << c.x << ", " << c.y;
-    EXPECT_FLOAT_EQ(y, c.ey) << c.x << ", " << c.y;
+    const auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    EXPECT_TRUE(same(x, c.ex) || std::fabs(x - c.ex) < 1e-6f) << c.x << ", " << c.y << " gave x " << x;
+    EXPECT_TRUE(same(y, c.ey) || std::fabs(y - c.ey) < 1e-6f) << c.x << ", " << c.y << " gave y " << y;
+    vx.push_back(c.x);
+    vy.push_back(c.y);
   }
-  std::vector<float> vx = {3.0f, 0.0f}, vy = {4.0f, 0.0f};
-  normalize_pixel_field(vx, vy);
-  EXPECT_EQ(vx, (std::vector<float>{0.6f, 0.0f}));
-  EXPECT_FLOAT_EQ(vy[0], 0.8f);
-  EXPECT_EQ(vy[1], 0.0f);
+  // The image-wide pass gives the same bits as the pair, pixel by pixel.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> component(-5.0f, 5.0f);
+  for (int k = 0; k < 1000; ++k) {
+    vx.push_back(component(rng));
+    vy.push_back(k % 7 == 0 ? 0.0f : component(rng));
+  }
+  std::vector<float> px = vx, py = vy;
+  normalize_pixel_field(px, py);
+  for (size_t k = 0; k < vx.size(); ++k) {
+    float x = vx[k], y = vy[k];
+    normalize_pair(x, y);
+    EXPECT_EQ(std::memcmp(&x, &px[k], sizeof x), 0) << k;
+    EXPECT_EQ(std::memcmp(&y, &py[k], sizeof y), 0) << k;
+  }
 }
 
 // Runs `make` until two clock readings around it agree; returns that second.
