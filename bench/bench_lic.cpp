@@ -197,7 +197,12 @@ BENCHMARK(BM_SampleField)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetit
 BENCHMARK(BM_BuildLicTexture)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_FindSingularities)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_MakeNoise)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_EditStage)->DenseRange(0, kStageCount - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_EditStage)
+    ->DenseRange(0, kStageCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(3);
 BENCHMARK(BM_FullEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(31);
 
 // The console report, keeping the median (or the only) time of every benchmark
@@ -207,8 +212,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const std::string& name = run.run_name.function_name;
       if (run.error_occurred) continue;
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
         medians_[name] = run.GetAdjustedRealTime();
       else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
@@ -216,7 +222,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  // Prints the speed-up and the edit time against their targets.
+  // Prints the speed-up and the edit time against their targets, and where an
+  // edit's time goes.
   void print_summary() const {
     const double fast = time_of("BM_ComputeLic"), slow = time_of("BM_ComputeLicPerPixel");
     const double edit = time_of("BM_FullEdit");
@@ -225,6 +232,17 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("  compute_lic %.2f, per-pixel walks %.2f: %.1fx faster (target 4x: %s)\n", fast, slow, slow / fast,
                   slow / fast >= 4.0 ? "met" : "MISSED");
     if (edit > 0) std::printf("  full edit %.2f (target 16: %s)\n", edit, edit <= 16.0 ? "met" : "MISSED");
+    for (int stage = 0; stage < kStageCount; ++stage) {
+      const double t = time_of("BM_EditStage/" + std::to_string(stage));
+      if (t > 0) std::printf("    %-30s %6.2f\n", kStageNames[stage], t);
+    }
+    const char* const parts[][2] = {{"BM_SampleField", "of which field sampling"},
+                                    {"BM_MakeNoise", "of which make_noise"},
+                                    {"BM_ComputeLic", "of which compute_lic"}};
+    for (const auto& part : parts) {
+      const double t = time_of(part[0]);
+      if (t > 0) std::printf("      %-28s %6.2f\n", part[1], t);
+    }
   }
 
  private:

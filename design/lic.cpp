@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <cstdint>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -75,9 +75,9 @@ struct LicGrid {
   int cell(int x, int y) const { return (y + 1) * stride + (x + 1); }
 };
 
-LicGrid make_grid(const unsigned char* noise, const float* vx, const float* vy, int w, int h) {
+// Fills g for the given image (its vectors keep their memory when the size stays).
+void fill_grid(LicGrid& g, const unsigned char* noise, const float* vx, const float* vy, int w, int h) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  LicGrid g;
   g.w = w;
   g.h = h;
   g.stride = w + 2;
@@ -98,7 +98,6 @@ LicGrid make_grid(const unsigned char* noise, const float* vx, const float* vy, 
     }
   }
   for (int c = g.cell(-1, h); c <= g.cell(w, h); ++c) steps[c] = LicStep{nan, nan}, words[c] = 0;
-  return g;
 }
 
 // The integer mean sum / count of a summed sample word, by a reciprocal
@@ -223,9 +222,24 @@ void lic_block_sse2(unsigned char* lic, const LicGrid& g, const Sse2Walker& walk
     }
   }
   // The last sample needs no step.
-  for (int i = 0; i < n; ++i) lic[y * g.w + x0 + i] = mean_of(word[i] + walk.word(walk.cell(F[i])) + walk.word(walk.cell(B[i])));
+  for (int i = 0; i < n; ++i)
+    lic[y * g.w + x0 + i] = mean_of(word[i] + walk.word(walk.cell(F[i])) + walk.word(walk.cell(B[i])));
 }
 #endif
+
+// Working memory of the LIC pass, kept from one picture to the next: every
+// picture has the same size, and fresh multi-megabyte buffers would cost a
+// page fault per 4 KiB on first touch. It holds nothing a picture depends on.
+struct LicScratch {
+  std::vector<float> vx, vy;
+  std::vector<unsigned char> noise, lic;
+  LicGrid grid;
+};
+
+LicScratch& scratch() {
+  thread_local LicScratch buffers;
+  return buffers;
+}
 
 }  // namespace
 
@@ -248,16 +262,29 @@ void normalize_pixel_field(std::vector<float>& vx, std::vector<float>& vy) {
   const size_t n = vx.size() < vy.size() ? vx.size() : vy.size();
   float* x = vx.data();
   float* y = vy.data();
-  // normalize_pair without branches, so the loop vectorises: a vector that is
-  // left alone is divided by 1. Finite squared lengths only.
-  for (size_t k = 0; k < n; ++k) {
+  // normalize_pair for every finite, non-zero squared length; a vector left
+  // alone is divided by 1.
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps(), largest = _mm_set1_ps(std::numeric_limits<float>::max());
+  const __m128 one = _mm_set1_ps(1.0f);
+  for (; k + 4 <= n; k += 4) {
+    const __m128 px = _mm_loadu_ps(x + k), py = _mm_loadu_ps(y + k);
+    const __m128 s = _mm_add_ps(_mm_mul_ps(px, px), _mm_mul_ps(py, py));
+    const __m128 scaled = _mm_and_ps(_mm_cmpgt_ps(s, zero), _mm_cmple_ps(s, largest));
+    const __m128 r = _mm_or_ps(_mm_and_ps(scaled, _mm_sqrt_ps(s)), _mm_andnot_ps(scaled, one));
+    _mm_storeu_ps(x + k, _mm_div_ps(px, r));
+    _mm_storeu_ps(y + k, _mm_div_ps(py, r));
+  }
+#endif
+  for (; k < n; ++k) {
     const float s = x[k] * x[k] + y[k] * y[k];
     const float r = s > 0.0f && s <= std::numeric_limits<float>::max() ? std::sqrt(s) : 1.0f;
     x[k] /= r;
     y[k] /= r;
   }
   // What is left above 2 in size had an infinite squared length.
-  for (size_t k = 0; k < n; ++k)
+  for (k = 0; k < n; ++k)
     if (std::fabs(x[k]) > 2.0f || std::fabs(y[k]) > 2.0f) normalize_pair(x[k], y[k]);
 }
 
@@ -290,7 +317,8 @@ void compute_lic_per_pixel(unsigned char* lic, const unsigned char* noise, const
 
 void compute_lic(unsigned char* lic, const unsigned char* noise, const float* vx, const float* vy, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  const LicGrid g = make_grid(noise, vx, vy, w, h);
+  LicGrid& g = scratch().grid;
+  fill_grid(g, noise, vx, vy, w, h);
 #if defined(__SSE2__)
   if (w <= kSse2MaxSide && h <= kSse2MaxSide) {
     const Sse2Walker walk(g);
@@ -304,15 +332,16 @@ void compute_lic(unsigned char* lic, const unsigned char* noise, const float* vx
 }
 
 void build_lic_texture(const TriangleMesh<float>& mesh, std::vector<unsigned char>& rgb, int w, int h) {
-  std::vector<float> vx, vy;
-  sample_field(mesh, vx, vy, w, h);
-  normalize_pixel_field(vx, vy);
+  LicScratch& buffers = scratch();
+  sample_field(mesh, buffers.vx, buffers.vy, w, h);
+  normalize_pixel_field(buffers.vx, buffers.vy);
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  std::vector<unsigned char> noise_img(n, 0), lic_img(n, 0);
+  buffers.noise.assign(n, 0);
+  buffers.lic.assign(n, 0);
   rgb.resize(3 * n);
-  make_noise(noise_img.data(), w, h);
-  compute_lic(lic_img.data(), noise_img.data(), vx.data(), vy.data(), w, h);
-  gray_to_rgb(rgb.data(), lic_img.data(), w, h);
+  make_noise(buffers.noise.data(), w, h);
+  compute_lic(buffers.lic.data(), buffers.noise.data(), buffers.vx.data(), buffers.vy.data(), w, h);
+  gray_to_rgb(rgb.data(), buffers.lic.data(), w, h);
 }
 
 void gray_to_rgb(unsigned char* rgb, const unsigned char* gray, int w, int h) {
