@@ -11,16 +11,28 @@
 
 namespace {
 
+// True when the context has framebuffer objects (GL 3.0 or ARB_framebuffer_object).
+bool has_framebuffer_objects() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  int major = 0;
+  if (version != nullptr && std::sscanf(version, "%d", &major) == 1 && major >= 3) return true;
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  return extensions != nullptr && std::strstr(extensions, "GL_ARB_framebuffer_object") != nullptr;
+}
+
 // Saves on construction, and puts back on destruction, the GL state that the
 // sampling changes: viewport, clear colour, enables, shading, polygon mode,
 // draw and read buffer, current colour, matrix mode, both matrices, pixel
-// packing and the framebuffer and renderbuffer bindings.
+// packing and, where the context has them, the framebuffer and renderbuffer
+// bindings.
 class SavedGlState {
  public:
-  SavedGlState() {
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_framebuffer_);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_framebuffer_);
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_);
+  explicit SavedGlState(bool framebuffers) : framebuffers_(framebuffers) {
+    if (framebuffers_) {
+      glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_framebuffer_);
+      glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_framebuffer_);
+      glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_);
+    }
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview_);
     glGetFloatv(GL_PROJECTION_MATRIX, projection_);
     glPushAttrib(GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT |
@@ -28,9 +40,11 @@ class SavedGlState {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   }
   ~SavedGlState() {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_framebuffer_));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_framebuffer_));
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer_));
+    if (framebuffers_) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_framebuffer_));
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_framebuffer_));
+      glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer_));
+    }
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(modelview_);
     glMatrixMode(GL_PROJECTION);
@@ -42,6 +56,7 @@ class SavedGlState {
   SavedGlState& operator=(const SavedGlState&) = delete;
 
  private:
+  bool framebuffers_;
   GLint draw_framebuffer_ = 0;
   GLint read_framebuffer_ = 0;
   GLint renderbuffer_ = 0;
@@ -49,22 +64,14 @@ class SavedGlState {
   GLfloat projection_[16] = {};
 };
 
-// True when the context has framebuffer objects (GL 3.0 or ARB_framebuffer_object).
-bool has_framebuffer_objects() {
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  int major = 0;
-  if (version != nullptr && std::sscanf(version, "%d", &major) == 1 && major >= 3) return true;
-  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  return extensions != nullptr && std::strstr(extensions, "GL_ARB_framebuffer_object") != nullptr;
-}
-
 // An off-screen w x h framebuffer with one 8-bit RGBA colour buffer, bound
 // for drawing and reading while it lives. `complete` is false when the
-// context cannot make one; nothing is bound then.
+// context has no framebuffer objects or cannot make this one; nothing is
+// bound then.
 class OffscreenTarget {
  public:
-  OffscreenTarget(int w, int h) {
-    if (!has_framebuffer_objects()) return;
+  OffscreenTarget(int w, int h, bool framebuffers) {
+    if (!framebuffers) return;
     glGenFramebuffers(1, &framebuffer_);
     glGenRenderbuffers(1, &renderbuffer_);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
@@ -127,8 +134,9 @@ void render_and_read_field(std::vector<float>& vx, std::vector<float>& vy, const
   if (vy.size() != n) vy.resize(n);
   if (n == 0) return;
 
-  const SavedGlState saved;
-  const OffscreenTarget target(w, h);
+  const bool framebuffers = has_framebuffer_objects();
+  const SavedGlState saved(framebuffers);
+  const OffscreenTarget target(w, h, framebuffers);
   // Without framebuffer objects the window's back buffer takes the drawing.
   const GLenum buffer = target.complete ? GL_COLOR_ATTACHMENT0 : GL_BACK;
 
