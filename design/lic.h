@@ -18,14 +18,21 @@ struct StopCriteria {
 void build_lic_texture(const TriangleMesh<float>& mesh, std::vector<unsigned char>& rgb, int w, int h);
 
 // Samples the piecewise-linear field at the w*h pixel centres by drawing it
-// with vertex colours and reading the colours back.
+// with vertex colours into an off-screen w x h buffer and reading the colours
+// back; vx, vy are resized to w*h. The matrices (16 floats, column-major) replace
+// the identity model-view and the unit-square projection when given. The GL
+// state the display relies on is left as it was. Needs a current GL context.
 void sample_field(const TriangleMesh<float>& mesh, std::vector<float>& vx, std::vector<float>& vy, int w, int h,
                   const float* modelview = nullptr, const float* projection = nullptr);
 
+// Draws the field as colours (component - min) / range and reads the red and
+// green channels back as floats, rescaled to range * c + min.
 void render_and_read_field(std::vector<float>& vx, std::vector<float>& vy, const TriangleMesh<float>& mesh,
                            float range_x, float range_y, float min_x, float min_y, int w, int h,
                            const float* modelview = nullptr, const float* projection = nullptr);
 
+// Every triangle as a smooth-shaded polygon coloured by its corners' field;
+// a component with zero range is drawn as 0. Blue is 1.
 void draw_field_colors(const TriangleMesh<float>& mesh, float range_x, float range_y, float min_x, float min_y);
 
 // Unit vectors per pixel; zero vectors stay zero.
@@ -35,10 +42,17 @@ void normalize_pair(float& x, float& y);
 // w*h bytes of rand() % 256, seeded from time() on every call.
 void make_noise(unsigned char* bytes, int w, int h);
 
-// LIC of `noise` along (vx, vy) into w*h bytes of `lic`.
+// LIC of `noise` along (vx, vy) into w*h bytes of `lic`: byte for byte the
+// low byte of lic_pixel with StopCriteria(10, 7) and threshold 1e-10, but with
+// many walks advanced together.
 void compute_lic(unsigned char* lic, const unsigned char* noise, const float* vx, const float* vy, int w, int h);
 
-// Box-filter LIC value (0..255) of pixel (x, y).
+// The same image by one lic_pixel call per pixel (the reference for compute_lic).
+void compute_lic_per_pixel(unsigned char* lic, const unsigned char* noise, const float* vx, const float* vy, int w,
+                           int h);
+
+// Box-filter LIC value (0..255) of pixel (x, y): the integer mean of the noise
+// along a forward and a backward walk of unit steps through the field.
 int lic_pixel(const unsigned char* noise, const float* vx, const float* vy, float x, float y, int w, int h,
               StopCriteria criteria, float threshold);
 
@@ -46,5 +60,6 @@ int lic_pixel(const unsigned char* noise, const float* vx, const float* vy, floa
 void gray_to_rgb(unsigned char* rgb, const unsigned char* gray, int w, int h);
 
 // Unused image routines: a straight line of a three-byte colour, and one pixel.
+// Neither checks the image bounds.
 void rasterize_line(unsigned char* rgb, int x0, int y0, int x1, int y1, const unsigned char colour[3], int width);
 void set_pixel(unsigned char* rgb, int x, int y, const unsigned char colour[3], int width);
