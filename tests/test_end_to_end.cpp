@@ -42,12 +42,14 @@ bool grey_picture(const Screenshot& s) {
   return values.size() > 100;
 }
 
-// Mean absolute grey difference between pixels two apart along the solved
-// field and across it, sampled around the vertices away from the elements.
-void streak_contrast(const Screenshot& s, const std::vector<std::array<double, 4>>& points,
-                     const std::vector<std::array<double, 2>>& avoid, double& along, double& across) {
-  double sum_along = 0, sum_across = 0;
+// Correlation of the grey values of neighbouring pixels along the solved
+// field and across it (1 - mean squared difference / twice the variance),
+// sampled around the vertices away from the elements.
+void streak_correlation(const Screenshot& s, const std::vector<std::array<double, 4>>& points,
+                        const std::vector<std::array<double, 2>>& avoid, double& along, double& across) {
+  double sum = 0, sum2 = 0, msd_along = 0, msd_across = 0;
   int n = 0;
+  auto inside = [&](int px, int py) { return px >= 0 && py >= 0 && px < s.width && py < s.height; };
   for (const auto& p : points) {
     const double len = std::hypot(p[2], p[3]);
     if (len < 1e-3) continue;
@@ -58,17 +60,20 @@ void streak_contrast(const Screenshot& s, const std::vector<std::array<double, 4
     for (int oy = -4; oy <= 4; oy += 2)
       for (int ox = -4; ox <= 4; ox += 2) {
         const int x = static_cast<int>(p[0] * s.width) + ox, y = static_cast<int>((1 - p[1]) * s.height) + oy;
-        const int xa = static_cast<int>(std::lround(x + 2 * dx)), ya = static_cast<int>(std::lround(y + 2 * dy));
-        const int xc = static_cast<int>(std::lround(x - 2 * dy)), yc = static_cast<int>(std::lround(y + 2 * dx));
-        auto inside = [&](int px, int py) { return px >= 0 && py >= 0 && px < s.width && py < s.height; };
+        const int xa = static_cast<int>(std::lround(x + dx)), ya = static_cast<int>(std::lround(y + dy));
+        const int xc = static_cast<int>(std::lround(x - dy)), yc = static_cast<int>(std::lround(y + dx));
         if (!inside(x, y) || !inside(xa, ya) || !inside(xc, yc)) continue;
-        sum_along += std::abs(s.at(x, y)[0] - s.at(xa, ya)[0]);
-        sum_across += std::abs(s.at(x, y)[0] - s.at(xc, yc)[0]);
+        const double g = s.at(x, y)[0], ga = s.at(xa, ya)[0], gc = s.at(xc, yc)[0];
+        sum += g;
+        sum2 += g * g;
+        msd_along += (g - ga) * (g - ga);
+        msd_across += (g - gc) * (g - gc);
         ++n;
       }
   }
-  along = n ? sum_along / n : 0;
-  across = n ? sum_across / n : 0;
+  const double variance = n ? sum2 / n - (sum / n) * (sum / n) : 0;
+  along = variance > 0 ? 1 - msd_along / n / (2 * variance) : 0;
+  across = variance > 0 ? 1 - msd_across / n / (2 * variance) : 0;
 }
 
 class EndToEnd : public testing::Test {
@@ -182,9 +187,11 @@ TEST_F(EndToEnd, TwoElementsGiveStreaksAndBlueSingularPoints) {
   EXPECT_GT(shot.count_near(360, 330, 60, 255, 0, 255), 0) << "no magenta saddle segment";
 
   double along = 0, across = 0;
-  streak_contrast(shot, read_points(), {domain(150, 250), domain(360, 330)}, along, across);
-  EXPECT_GT(across, 20.0);
-  EXPECT_LT(along, 0.5 * across) << "neighbours along the field do not correlate: along " << along << ", across " << across;
+  streak_correlation(shot, read_points(), {domain(150, 250), domain(360, 330)}, along, across);
+  // Plain noise gives about 0 for both; the picture gives about 0.6 and 0.05.
+  EXPECT_GT(along, 0.4);
+  EXPECT_GT(along, across + 0.3) << "neighbours along the field do not correlate more than across it: along "
+                                  << along << ", across " << across;
 }
 
 TEST_F(EndToEnd, DragDrawsAStrokeThatShapesTheField) {
