@@ -289,9 +289,25 @@ void normalize_pixel_field(std::vector<float>& vx, std::vector<float>& vy) {
 }
 
 void make_noise(unsigned char* bytes, int w, int h) {
-  srand(static_cast<unsigned>(time(nullptr)));
+  const unsigned seed = static_cast<unsigned>(time(nullptr));
+  srand(seed);
+#if defined(__GLIBC__)
+  // glibc's rand() is random() on a locked 128-byte state; the same generator
+  // on a state of our own, seeded alike, gives the same numbers without a lock
+  // per call (a quarter of a million calls per picture).
+  char state[128];
+  random_data data{};
+  initstate_r(seed, state, sizeof state, &data);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::int32_t r = 0;
+      random_r(&data, &r);
+      bytes[y * w + x] = static_cast<unsigned char>(r % 256);
+    }
+#else
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) bytes[y * w + x] = static_cast<unsigned char>(rand() % 256);
+#endif
 }
 
 int lic_pixel(const unsigned char* noise, const float* vx, const float* vy, float x, float y, int w, int h,

@@ -4,6 +4,7 @@
 // stream's default number format.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,18 +30,50 @@ inline bool open_output_file(std::ofstream& out, const std::string& path) {
   return false;
 }
 
+// Appends a number as the stream's default format writes it (six significant
+// digits, "%g"), then `end` (a blank or a newline).
+inline void append_number(std::string& text, double value, char end) {
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%g", value);
+  text.append(buffer, static_cast<size_t>(n));
+  text += end;
+}
+
+inline void append_number(std::string& text, int value, char end) {
+  char buffer[16];
+  const int n = std::snprintf(buffer, sizeof buffer, "%d", value);
+  text.append(buffer, static_cast<size_t>(n));
+  text += end;
+}
+
+// Writes `text` to `path` (truncating); reports on standard error when it cannot.
+inline void write_text_file(const std::string& path, const std::string& text) {
+  std::ofstream out;
+  if (open_output_file(out, path)) out << text;
+}
+
 // One line per row of V: x y of the vertex, then the first two field components.
 template <typename T>
 void write_points_file(const std::string& path, const DenseMatrix<T>& V, const DenseMatrix<T>& VF) {
-  std::ofstream oF;
-  if (!open_output_file(oF, path)) return;
-  for (Eigen::Index i = 0; i < V.rows(); ++i)
-    oF << V(i, 0) << " " << V(i, 1) << " " << VF(i, 0) << " " << VF(i, 1) << "\n";
+  std::string text;
+  text.reserve(static_cast<size_t>(V.rows()) * 48);
+  for (Eigen::Index i = 0; i < V.rows(); ++i) {
+    append_number(text, static_cast<double>(V(i, 0)), ' ');
+    append_number(text, static_cast<double>(V(i, 1)), ' ');
+    append_number(text, static_cast<double>(VF(i, 0)), ' ');
+    append_number(text, static_cast<double>(VF(i, 1)), '\n');
+  }
+  write_text_file(path, text);
 }
 
 // One line per triangle: its three vertex numbers.
 inline void write_triangles_file(const std::string& path, const Eigen::MatrixXi& F) {
-  std::ofstream oFt;
-  if (!open_output_file(oFt, path)) return;
-  for (Eigen::Index i = 0; i < F.rows(); ++i) oFt << F(i, 0) << " " << F(i, 1) << " " << F(i, 2) << "\n";
+  std::string text;
+  text.reserve(static_cast<size_t>(F.rows()) * 16);
+  for (Eigen::Index i = 0; i < F.rows(); ++i) {
+    append_number(text, F(i, 0), ' ');
+    append_number(text, F(i, 1), ' ');
+    append_number(text, F(i, 2), '\n');
+  }
+  write_text_file(path, text);
 }

@@ -224,6 +224,16 @@ TEST(Lic, NoiseOfOneSecondIsTheSame) {
   EXPECT_NE(std::count(a.begin(), a.end(), a[0]), static_cast<long>(a.size()));
 }
 
+TEST(Lic, NoiseIsRandModulo256SeededWithTheTime) {
+  const int w = 61, h = 7;
+  Bytes noise(w * h);
+  const std::time_t second = within_one_second([&] { make_noise(noise.data(), w, h); });
+  srand(static_cast<unsigned>(second));
+  Bytes expected(w * h);
+  for (auto& byte : expected) byte = static_cast<unsigned char>(rand() % 256);
+  EXPECT_EQ(noise, expected);
+}
+
 TEST(Lic, GrayToRgbRepeatsEachByte) {
   const Bytes gray = {0, 255};
   Bytes rgb(6, 7);
