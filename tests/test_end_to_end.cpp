@@ -81,8 +81,14 @@ class EndToEnd : public testing::Test {
   void SetUp() override {
     server = std::make_unique<XvfbServer>();
     ASSERT_TRUE(server->ok()) << "Xvfb did not start";
-    program = std::make_unique<ChildProcess>(server->display(), std::vector<std::string>{SORVANE_BINARY}, "stdout.txt");
-    window = std::make_unique<XWindow>(server->display(), "Sorvane", 15.0);
+    // A program turned away by a busy X server ends at once; it gets another go.
+    for (int attempt = 0; attempt < 3 && !(window && window->found()); ++attempt) {
+      window.reset();
+      program = std::make_unique<ChildProcess>(server->display(), std::vector<std::string>{SORVANE_BINARY},
+                                               "stdout.txt");
+      window = std::make_unique<XWindow>(server->display(), "Sorvane", 15.0);
+      if (!window->found() && program->running()) break;
+    }
     ASSERT_TRUE(window->found()) << "no window titled Sorvane";
     id = std::to_string(window->id());
     // Without a window manager the window sits at (-1, -1), partly off the

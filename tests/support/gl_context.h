@@ -1,4 +1,4 @@
-// A real OpenGL context for tests: one hidden-size GLUT window per process.
+// A real OpenGL context for tests: one GLX window per process.
 #pragma once
 
 // Creates the window on first use (512 x 512, double-buffered RGB, like the

@@ -75,26 +75,46 @@ int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 void pause_seconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+namespace {
+
+// True when display `name` accepts a connection.
+bool display_answers(const std::string& name) {
+  Display* d = XOpenDisplay(name.c_str());
+  if (d == nullptr) return false;
+  XCloseDisplay(d);
+  return true;
+}
+
+}  // namespace
+
 XvfbServer::XvfbServer() {
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  pid_ = fork();
-  if (pid_ == 0) {
-    die_with_parent();
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
+  // Explicit display numbers well above the test command's own server: a
+  // server that searches for a free number from 0 (-displayfd) disturbs
+  // clients connecting to :0 while it starts.
+  for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
+    const std::string name = ":" + std::to_string(100 + (getpid() * 7 + attempt * 37) % 800);
+    pid_ = fork();
+    if (pid_ == 0) {
+      die_with_parent();
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 100 && display_.empty(); ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // the number was taken
+        pid_ = -1;
+        break;
+      }
+      if (display_answers(name))
+        display_ = name;
+      else
+        pause_seconds(0.05);
+    }
+    if (display_.empty()) stop_child(pid_);
   }
-  close(fds[1]);
-  std::string number;
-  char c = 0;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (!number.empty()) display_ = ":" + number;
 }
 
 XvfbServer::~XvfbServer() { stop_child(pid_); }
@@ -137,7 +157,11 @@ bool Screenshot::save_ppm(const std::string& path) const {
 }
 
 XWindow::XWindow(const std::string& display, const std::string& title, double timeout_seconds) {
-  Display* d = XOpenDisplay(display.c_str());
+  Display* d = nullptr;
+  for (double waited = 0; waited < timeout_seconds && d == nullptr; waited += 0.05) {
+    d = XOpenDisplay(display.c_str());
+    if (d == nullptr) pause_seconds(0.05);
+  }
   display_ = d;
   if (d == nullptr) return;
   XSetErrorHandler(ignore_x_error);
