@@ -33,6 +33,7 @@ bool outside_tolerance(const std::vector<float>& alpha) {
 
 template <typename T>
 void SingleFrameDesignData<T>::apply_element_constraint(int index) {
+  if (mesh_ptr == nullptr) return;
   Sorvane_Element<T>* e = elements[static_cast<size_t>(index)];
   TriangleMesh<T>& mesh = *mesh_ptr;
   const int triangle_id = mesh.locate_triangle(e->position(0), e->position(1));

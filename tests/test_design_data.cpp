@@ -83,6 +83,14 @@ TEST(DesignDataWithoutMesh, RecomputeDoesNothing) {
   frame.recompute();
   EXPECT_EQ(frame.rgb_img, before);
   EXPECT_EQ(frame.VF.size(), 0);
+  // Edits are stored but constrain nothing.
+  RowVector<float> pos(2);
+  pos << 0.5f, 0.5f;
+  frame.add_singular_element(pos, 1, 512.0f, 100.0f);
+  frame.add_sketch({0.1f, 0.2f, 0.3f, 0.4f, 0.5f}, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f});
+  EXPECT_EQ(frame.elements.size(), 1u);
+  EXPECT_EQ(frame.sketches.size(), 1u);
+  EXPECT_TRUE(frame.constrained_vertices.empty());
 }
 
 TEST(DesignDataDeathTest, SketchListsMustHaveOneLength) {
