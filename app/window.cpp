@@ -5,6 +5,7 @@
 
 #include "app/drawing.h"
 #include "app/globals.h"
+#include "app/unit_square_view.h"
 
 int run_glut(int argc, char** argv) {
   glutInit(&argc, argv);
@@ -50,12 +51,7 @@ void on_display() {
 
 void on_reshape(int w, int h) {
   if (h == 0) h = 1;
-  glViewport(0, 0, w, h);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, 1, 0, 1, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  set_unit_square_view(w, h);
 }
 
 void on_mouse(int button, int state, int x, int y) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/unit_square_view.h"
 #include "design/sorvanedata.h"
 
 namespace {
@@ -263,12 +264,7 @@ void open_window(int& argc, char** argv) {
   glutInitWindowSize(kSize, kSize);
   glutCreateWindow("sorvane-bench");
   glutDisplayFunc(display_nothing);
-  glViewport(0, 0, kSize, kSize);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, 1, 0, 1, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  set_unit_square_view(kSize, kSize);
 }
 
 }  // namespace

@@ -60,12 +60,3 @@ bool ensure_gl_context() {
   set_unit_square_view(512, 512);
   return true;
 }
-
-void set_unit_square_view(int w, int h) {
-  glViewport(0, 0, w, h);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, 1, 0, 1, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
