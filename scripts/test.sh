@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite (under Xvfb
-# when there is no display). Every test binary works in its own temporary folder.
+# when there is no display). Every test works in a fresh folder of a temporary directory.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
