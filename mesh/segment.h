@@ -6,15 +6,12 @@
 
 #include "mesh/types.h"
 
-namespace segment_detail {
-
-// A crossing parameter passes when u <= 1 and u >= -1e-8 (tolerance below 0 only).
+// True when u <= 1 and (u >= 0 or |u| <= 1e-8): a parameter or barycentric
+// coordinate in [0, 1] with a tolerance below 0 only; NaN fails.
 template <typename T>
-bool parameter_in_range(T u) {
+bool in_unit_range_tolerant(T u) {
   return u <= T(1) && (u >= T(0) || std::fabs(static_cast<double>(u)) <= 1e-8);
 }
-
-}  // namespace segment_detail
 
 // Classifies segments AB and CD (points as {x, y}):
 // 0 lines cross outside a segment, 1 segments cross (out = {t along AB, s along CD}),
@@ -27,7 +24,7 @@ int segment_intersection(const T A[2], const T B[2], const T C[2], const T D[2],
   if (!(den == T(0))) {
     out[0] = nt / den;
     out[1] = ns / den;
-    return segment_detail::parameter_in_range(out[0]) && segment_detail::parameter_in_range(out[1]) ? 1 : 0;
+    return in_unit_range_tolerant(out[0]) && in_unit_range_tolerant(out[1]) ? 1 : 0;
   }
   if (nt != T(0) && ns != T(0)) return 2;
   const int axis = A[0] != B[0] ? 0 : 1;

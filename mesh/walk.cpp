@@ -15,11 +15,7 @@ bool holds_point(const TriangleMesh<float>& mesh, int triangle, const std::vecto
   std::vector<float> point = q;
   std::vector<float> alpha(3);
   mesh.barycentric_in_triangle_list(triangle, point, alpha);
-  for (int k = 0; k < 3; ++k) {
-    const float a = alpha[k];
-    if (!(a <= 1.0f && (a >= 0.0f || std::fabs(static_cast<double>(a)) <= 1e-8))) return false;
-  }
-  return true;
+  return in_unit_range_tolerant(alpha[0]) && in_unit_range_tolerant(alpha[1]) && in_unit_range_tolerant(alpha[2]);
 }
 
 // Position of vertex v as {x, y}.
