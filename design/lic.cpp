@@ -352,8 +352,8 @@ void build_lic_texture(const TriangleMesh<float>& mesh, std::vector<unsigned cha
   sample_field(mesh, buffers.vx, buffers.vy, w, h);
   normalize_pixel_field(buffers.vx, buffers.vy);
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  buffers.noise.assign(n, 0);
-  buffers.lic.assign(n, 0);
+  buffers.noise.resize(n);  // both filled in full below
+  buffers.lic.resize(n);
   rgb.resize(3 * n);
   make_noise(buffers.noise.data(), w, h);
   compute_lic(buffers.lic.data(), buffers.noise.data(), buffers.vx.data(), buffers.vy.data(), w, h);
