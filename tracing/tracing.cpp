@@ -1,7 +1,6 @@
 #include "tracing/tracing.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 
 namespace {
@@ -160,9 +159,12 @@ void field_from_arrays(DenseMatrix<double>& VF, int W, int H, const double* vx, 
 }
 
 void write_trajectory_file(const std::string& path, const Trajectory& trajectory) {
-  std::ofstream out;
-  if (!open_output_file(out, path)) return;
-  for (const RowVector<double>& q : trajectory) out << q(0) << " " << q(1) << "\n";
+  std::string text;
+  for (const RowVector<double>& q : trajectory) {
+    append_number(text, q(0), ' ');
+    append_number(text, q(1), '\n');
+  }
+  write_text_file(path, text);
 }
 
 void circle_trace_demo() {
