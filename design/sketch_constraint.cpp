@@ -106,7 +106,8 @@ bool weighted_direction(const DenseMatrix<T>& tangents, const DistancePairs<T>& 
 }  // namespace
 
 // A frame without a mesh has nothing to constrain. When the window file cannot
-// be written, that is reported and the stroke still constrains the field.
+// be opened or written, that is reported once and the stroke still constrains
+// the field.
 template <typename T>
 void SingleFrameDesignData<T>::apply_sketch_constraint(int index) {
   if (mesh_ptr == nullptr) return;
@@ -118,7 +119,7 @@ void SingleFrameDesignData<T>::apply_sketch_constraint(int index) {
   if (!out.is_open()) report_unwritable_file(kWindowFile);
   const std::map<int, std::set<int>> candidates =
       gather_candidates(mesh.F, sketch_triangles[k], sketch_nearest_point_indices[k], static_cast<int>(S.rows()), out);
-  if (out.is_open()) out.close();
+  if (out.is_open()) close_output_file(out, kWindowFile);
 
   const std::map<int, DistancePairs<T>> nearest = nearest_pairs(mesh.V, S, candidates);
   sketch_nearest_k_points_dists.push_back(nearest);

@@ -82,7 +82,8 @@ bool write_vtt(const char* name, const IndexLists& vertex_triangles,
   for (int t = 0; t < triangle_neighbors.rows(); ++t)
     out << triangle_neighbors(t, 0) << " " << triangle_neighbors(t, 1) << " "
         << triangle_neighbors(t, 2) << "\n";
-  return true;
+  out.close();
+  return !out.fail();
 }
 
 bool read_vtt(const char* name, IndexLists& vertex_triangles, Eigen::MatrixXi& triangle_neighbors) {

@@ -23,7 +23,7 @@ void build_vertex_neighbors(const Eigen::MatrixXi& F, IndexLists& lists);
 // Built by sorting the edge records once.
 void build_triangle_neighbors(const Eigen::MatrixXi& F, Eigen::MatrixXi& neighbors);
 
-// Writes the cache file; false when it cannot be opened.
+// Writes the cache file; false when it cannot be opened or written.
 bool write_vtt(const char* name, const IndexLists& vertex_triangles,
                const Eigen::MatrixXi& triangle_neighbors);
 

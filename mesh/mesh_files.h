@@ -30,6 +30,15 @@ inline bool open_output_file(std::ofstream& out, const std::string& path) {
   return false;
 }
 
+// Closes `out`, written to `path`; reports on standard error when a write or
+// the close failed (a full disk). True when every byte went through.
+inline bool close_output_file(std::ofstream& out, const std::string& path) {
+  out.close();
+  if (!out.fail()) return true;
+  report_unwritable_file(path);
+  return false;
+}
+
 // Appends a number as the stream's default format writes it (six significant
 // digits, "%g"), then `end` (a blank or a newline).
 inline void append_number(std::string& text, double value, char end) {
@@ -46,10 +55,13 @@ inline void append_number(std::string& text, int value, char end) {
   text += end;
 }
 
-// Writes `text` to `path` (truncating); reports on standard error when it cannot.
+// Writes `text` to `path` (truncating); reports on standard error, once, when
+// the file cannot be opened or written.
 inline void write_text_file(const std::string& path, const std::string& text) {
   std::ofstream out;
-  if (open_output_file(out, path)) out << text;
+  if (!open_output_file(out, path)) return;
+  out << text;
+  close_output_file(out, path);
 }
 
 // One line per row of V: x y of the vertex, then the first two field components.

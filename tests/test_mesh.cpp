@@ -206,18 +206,29 @@ TEST(Construction, MeshWithoutTrianglesIsEmptyAndWritesZeroCounts) {
   EXPECT_EQ(read_file("VTT.txt"), "0 0\n");
 }
 
+// "VTT.txt" that cannot be opened (a folder has its name) or cannot take its
+// bytes (a link to the full device): one line on stderr, the mesh complete.
 TEST(Construction, UnwritableCacheIsReportedAndTheMeshIsComplete) {
-  std::filesystem::create_directory("VTT.txt");  // a folder cannot be opened as a file
+  struct Case {
+    const char* what;
+    bool (*block)();
+  };
+  const Case cases[] = {
+      {"folder", [] { return std::filesystem::create_directory("VTT.txt"); }},
+      {"full device", [] { return link_to_full_device("VTT.txt"); }},
+  };
   Grid<float> g(2, 2);
-  testing::internal::CaptureStderr();
-  std::unique_ptr<TriangleMesh<float>> mesh;
-  build_mesh_capturing(g.V, g.F, 0, mesh);
-  const std::string err = testing::internal::GetCapturedStderr();
-  std::filesystem::remove("VTT.txt");
-  EXPECT_NE(err.find("VTT.txt"), std::string::npos);
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-  EXPECT_EQ(mesh->vertex_triangles.size(), 4u);
-  EXPECT_EQ(mesh->triangle_neighbors.rows(), 2);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.block()) << c.what;
+    testing::internal::CaptureStderr();
+    std::unique_ptr<TriangleMesh<float>> mesh;
+    build_mesh_capturing(g.V, g.F, 0, mesh);
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::filesystem::remove("VTT.txt");
+    EXPECT_EQ(err, "cannot write file \"VTT.txt\"\n") << c.what;
+    EXPECT_EQ(mesh->vertex_triangles.size(), 4u) << c.what;
+    EXPECT_EQ(mesh->triangle_neighbors.rows(), 2) << c.what;
+  }
 }
 
 TEST(Connectivity, VertexNeighboursOutsideTheListsThrow) {

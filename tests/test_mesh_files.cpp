@@ -48,3 +48,27 @@ TEST_F(MeshFiles, UnwritableFolderIsReportedAndTheEditGoesOn) {
   EXPECT_EQ(frame().constrained_vertices.size(), 3u);
   EXPECT_EQ(frame().VF, mesh().VF);
 }
+
+// A file that opens but takes no bytes (a link to the full device): that file
+// alone is reported, once, the other one is written and the edit goes on.
+class MeshFileOnFullDevice : public DesignTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(MeshFileOnFullDevice, IsReportedOnceAndTheEditGoesOn) {
+  const std::string blocked = mesh_output_path(GetParam());
+  ASSERT_TRUE(link_to_full_device(blocked));
+  testing::internal::CaptureStderr();
+  add_singular(0.3f, 0.3f, 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::filesystem::remove(blocked);
+  EXPECT_EQ(err, "cannot write file \"" + blocked + "\"\n");
+  EXPECT_EQ(frame().constrained_vertices.size(), 3u);
+  EXPECT_TRUE(mesh().VF.allFinite());
+  EXPECT_GT(mesh().VF.rowwise().norm().minCoeff(), 0.0f);
+  EXPECT_EQ(frame().VF, mesh().VF);
+  if (GetParam() == "points.txt")
+    EXPECT_EQ(read_lines("python_ex/triangles.txt").size(), 450u);
+  else
+    EXPECT_EQ(read_lines("python_ex/points.txt").size(), 256u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MeshFiles, MeshFileOnFullDevice, testing::Values("points.txt", "triangles.txt"));

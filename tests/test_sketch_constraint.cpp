@@ -224,23 +224,33 @@ TEST_F(SketchConstraint, AZeroTangentContributesNothing) {
   }
 }
 
-// The window file cannot be opened (a directory has its name): the failure is
-// reported on standard error and the stroke still constrains the field.
+// The window file cannot be opened (a directory has its name) or cannot take
+// its bytes (a link to the full device): the failure is reported once on
+// standard error and the stroke still constrains the field.
 TEST_F(SketchConstraint, UnwritableWindowFileStillConstrains) {
   namespace fs = std::filesystem;
-  fs::remove(kWindowFile);
-  ASSERT_TRUE(fs::create_directory(kWindowFile));
-  struct RemoveDirectory {
-    ~RemoveDirectory() { fs::remove(kWindowFile); }
-  } cleanup;
-
-  ::testing::internal::CaptureStderr();
-  constrain(frame, {{0.3f, 0.5f}, {0.4f, 0.5f}, {0.5f, 0.5f}, {0.6f, 0.5f}, {0.7f, 0.5f}}, {kUpperLeft}, {2});
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("cannot write file \"k_points_indies_.txt\""), std::string::npos) << err;
-  EXPECT_EQ(frame.constrained_vertices, corners_of(mesh, {kUpperLeft}));
-  EXPECT_EQ(frame.sketch_nearest_k_points_dists.size(), 1u);
-  EXPECT_NEAR(std::fabs(mesh.VF(kVertex, 0)), 1.0f, 1e-6);
+  struct Case {
+    const char* what;
+    bool (*block)();
+  };
+  const Case cases[] = {
+      {"directory", [] { return fs::create_directory(kWindowFile); }},
+      {"full device", [] { return link_to_full_device(kWindowFile); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove(kWindowFile);
+    ASSERT_TRUE(c.block()) << c.what;
+    mesh.VF.setZero();
+    SingleFrameDesignData<float> fresh{&mesh, 8, 8};
+    ::testing::internal::CaptureStderr();
+    constrain(fresh, {{0.3f, 0.5f}, {0.4f, 0.5f}, {0.5f, 0.5f}, {0.6f, 0.5f}, {0.7f, 0.5f}}, {kUpperLeft}, {2});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    fs::remove(kWindowFile);
+    EXPECT_EQ(err, "cannot write file \"k_points_indies_.txt\"\n") << c.what;
+    EXPECT_EQ(fresh.constrained_vertices, corners_of(mesh, {kUpperLeft})) << c.what;
+    EXPECT_EQ(fresh.sketch_nearest_k_points_dists.size(), 1u) << c.what;
+    EXPECT_NEAR(std::fabs(mesh.VF(kVertex, 0)), 1.0f, 1e-6) << c.what;
+  }
 }
 
 // add_sketch end to end: walk, constrain, solve. A horizontal stroke

@@ -184,4 +184,24 @@ TEST_F(TracingDemo, ProgramRejectsAMissingOrUnknownDemo) {
   EXPECT_FALSE(fs::exists("python_ex"));
 }
 
+// A file that opens but takes no bytes (a link to the full device): the demo
+// reports that file alone, writes the others and ends with status 1.
+TEST_F(TracingDemo, ProgramEndsWithStatusOneWhenAFileCannotBeWritten) {
+  const std::vector<std::string> files = {"VTT.txt", "python_ex/points.txt", "python_ex/triangles.txt",
+                                          "python_ex/trajectory.txt"};
+  for (const std::string& blocked : files) {
+    SetUp();
+    fs::create_directory("python_ex");
+    ASSERT_TRUE(link_to_full_device(blocked)) << blocked;
+    const DemoRun run = run_demo("circle");
+    EXPECT_EQ(run.exit_code, 1) << blocked;
+    EXPECT_EQ(run.err, "cannot write file \"" + blocked + "\"\n") << blocked;
+    EXPECT_EQ(run.out.rfind("generate circle field!\n", 0), 0u) << blocked;
+    for (const std::string& other : files) {
+      if (other == blocked) continue;  // reading the device would never end
+      EXPECT_FALSE(read_file(other).empty()) << blocked << ": " << other;
+    }
+  }
+}
+
 }  // namespace

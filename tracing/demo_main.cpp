@@ -1,4 +1,6 @@
 // sorvane-demo: runs one of the tracing demonstrations, chosen by name.
+// Exit status: 0; 1 when a file the demonstration writes could not be written
+// (each such file is reported on standard error); 2 for a usage error.
 #include <cstring>
 #include <iostream>
 
@@ -17,8 +19,9 @@ void print_usage() {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "circle") == 0) {
+    const int reports_before = unwritable_file_reports();
     circle_trace_demo();
-    return 0;
+    return unwritable_file_reports() == reports_before ? 0 : 1;
   }
   if (argc == 2 && std::strcmp(argv[1], "barycentric") == 0) {
     barycentric_demo();

@@ -53,7 +53,7 @@ void make_circle_field(double* vx, double* vy, int W, int H);
 // VF (W * H rows) from the component arrays; vz (optional) adds a third column.
 void field_from_arrays(DenseMatrix<double>& VF, int W, int H, const double* vx, const double* vy, const double* vz);
 
-// One line "x y" per trajectory point; reports a file it cannot open.
+// One line "x y" per trajectory point; reports a file it cannot open or write.
 void write_trajectory_file(const std::string& path, const Trajectory& trajectory);
 
 // Traces the circle field on a 21 x 18 grid from (10.5, 8.2) and writes
