@@ -28,5 +28,21 @@ bool write_vtt(const char* name, const IndexLists& vertex_triangles,
                const Eigen::MatrixXi& triangle_neighbors);
 
 // Reads the cache file. The outputs are replaced only when the whole file
-// parsed with non-negative counts; false otherwise.
+// parsed with non-negative counts; false otherwise. No count from the file is
+// trusted for arithmetic or memory before it has been read as an int and its
+// numbers have arrived.
 bool read_vtt(const char* name, IndexLists& vertex_triangles, Eigen::MatrixXi& triangle_neighbors);
+
+// Reads the cache file for the triangles F: it must hold exactly max(F) + 1
+// vertex lists and F.rows() neighbour rows (checked before anything is read
+// for them) and fit F (connectivity_fits). The outputs are replaced only then;
+// false otherwise.
+bool read_vtt_for_mesh(const char* name, const Eigen::MatrixXi& F, IndexLists& vertex_triangles,
+                       Eigen::MatrixXi& triangle_neighbors);
+
+// True when the connectivity can be F's: one list per vertex 0..max(F), one
+// neighbour row of three per triangle, every listed triangle has the vertex as
+// a corner, and every neighbour is -1 or another triangle that has both ends
+// of the edge.
+bool connectivity_fits(const Eigen::MatrixXi& F, const IndexLists& vertex_triangles,
+                       const Eigen::MatrixXi& triangle_neighbors);

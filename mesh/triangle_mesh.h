@@ -58,9 +58,6 @@ class TriangleMesh {
   // position (2), alpha (3) and equation (a..f, 6) as it goes.
   int find_singularity_in_triangle(int t, std::vector<float>& position, std::vector<float>& alpha,
                                    std::vector<float>& equation) const;
-
- private:
-  bool cache_matches() const;
 };
 
 // Defined for float only.
@@ -88,7 +85,7 @@ TriangleMesh<T>::TriangleMesh(const DenseMatrix<T>& V_, const Eigen::MatrixXi& F
     VF = DenseMatrix<T>::Zero(V.rows(), V.cols());
   else
     VF = VF_;
-  const bool cached = read_cache != 0 && read_vtt("VTT.txt", vertex_triangles, triangle_neighbors) && cache_matches();
+  const bool cached = read_cache != 0 && read_vtt_for_mesh("VTT.txt", F, vertex_triangles, triangle_neighbors);
   if (!cached) {
     vertex_triangles.clear();
     triangle_neighbors.resize(0, 0);
@@ -96,20 +93,6 @@ TriangleMesh<T>::TriangleMesh(const DenseMatrix<T>& V_, const Eigen::MatrixXi& F
     if (!write_vtt("VTT.txt", vertex_triangles, triangle_neighbors)) report_unwritable_file("VTT.txt");
   }
   build_vertex_neighbors(F, vertex_neighbors);
-}
-
-// True when the connectivity read from the cache fits this F: one list per
-// vertex 0..max(F), one neighbour row per triangle, every index in range.
-template <typename T>
-bool TriangleMesh<T>::cache_matches() const {
-  const size_t lists = F.size() == 0 ? 0 : static_cast<size_t>(F.maxCoeff()) + 1;
-  if (vertex_triangles.size() != lists || triangle_neighbors.rows() != F.rows()) return false;
-  const int m = static_cast<int>(F.rows());
-  for (const auto& list : vertex_triangles)
-    for (int t : list)
-      if (t < 0 || t >= m) return false;
-  return triangle_neighbors.size() == 0 ||
-         (triangle_neighbors.minCoeff() >= -1 && triangle_neighbors.maxCoeff() < m);
 }
 
 template <typename T>

@@ -1,11 +1,39 @@
 // Triangle mesh: grids, connectivity, the "VTT.txt" cache, scaling.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
 
 #include "mesh/mesh.h"
 #include "tests/support/files.h"
+
+namespace {
+
+// While non-zero, a request for more bytes than this fails with
+// std::bad_alloc, so code that sizes storage from a count in a file fails the
+// test at once instead of taking the machine's memory.
+std::size_t allocation_cap = 0;
+
+// Caps single allocations for its lifetime.
+struct AllocationCap {
+  explicit AllocationCap(std::size_t bytes) { allocation_cap = bytes; }
+  ~AllocationCap() { allocation_cap = 0; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (allocation_cap != 0 && size > allocation_cap) throw std::bad_alloc();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
+// Out of line, so the compiler does not pair the free() with new expressions.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -21,7 +49,12 @@ template <typename T>
 std::string build_mesh_capturing(const DenseMatrix<T>& V, const Eigen::MatrixXi& F, std::int64_t read_cache,
                                  std::unique_ptr<TriangleMesh<T>>& mesh) {
   testing::internal::CaptureStdout();
-  mesh = std::make_unique<TriangleMesh<T>>(V, F, DenseMatrix<T>(), read_cache);
+  try {
+    mesh = std::make_unique<TriangleMesh<T>>(V, F, DenseMatrix<T>(), read_cache);
+  } catch (...) {
+    testing::internal::GetCapturedStdout();
+    throw;
+  }
   return testing::internal::GetCapturedStdout();
 }
 
@@ -159,39 +192,96 @@ TEST(Construction, ReadsAMatchingCacheSilently) {
   EXPECT_EQ(cached->vertex_neighbors, computed->vertex_neighbors);
 }
 
-// A cache that is missing, cut short, malformed or written for another mesh
-// is not used: the mesh computes its connectivity and rewrites the file.
+// A cache that is missing, cut short, malformed, written for another mesh or
+// hostile is not used: the mesh computes its connectivity and rewrites the
+// file. No count in the file makes the reader ask for memory.
 TEST(Construction, FallsBackToComputingWhenTheCacheIsUnusable) {
-  Grid<float> g(3, 3);
+  Grid<float> g(3, 3);  // 9 vertices, 8 triangles; 1 = (0, 1, 4), 2 = (1, 5, 4), 3 = (1, 2, 5)
   std::unique_ptr<TriangleMesh<float>> reference;
   build_mesh_capturing(g.V, g.F, 0, reference);
   const std::string good = read_file("VTT.txt");
-  const std::vector<std::string> bad_files = {
-      "",                                   // missing (removed below)
-      good.substr(0, good.size() / 2),      // cut short
-      "9 8\n2 0 x\n",                       // not a number
-      "4 2\n2 0 1 \n1 1 \n1 0 \n2 0 1 \n1 -1 -1\n-1 -1 0\n",  // another mesh
-      "9 8\n-3\n",                          // negative count
+  // The reference connectivity with one change, as a cache file.
+  auto edited = [&](const std::function<void(IndexLists&, Eigen::MatrixXi&)>& edit) {
+    IndexLists VT = reference->vertex_triangles;
+    Eigen::MatrixXi TT = reference->triangle_neighbors;
+    edit(VT, TT);
+    write_vtt("edited.txt", VT, TT);
+    return read_file("edited.txt");
   };
-  for (size_t i = 0; i < bad_files.size(); ++i) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"missing", ""},  // removed below
+      {"empty", ""},
+      {"counts only", "9 8\n"},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"last number missing", good.substr(0, good.rfind(' '))},
+      {"not a number", "9 8\n2 0 x\n"},
+      {"words", "nine eight\n"},
+      {"binary", std::string("\x7f" "ELF\x02\x01\x01\x00\x00\x00\xff\xfe\x80\x01", 14)},
+      {"another mesh", "4 2\n2 0 1 \n1 1 \n1 0 \n2 0 1 \n1 -1 -1\n-1 -1 0\n"},
+      {"negative list count", "-9 8\n"},
+      {"negative entry count", "9 8\n-3\n"},
+      {"huge counts", "99999999999 2147483647\n"},
+      {"counts beyond every integer", "9223372036854775807 9223372036854775807\n1 0\n"},
+      {"huge triangle count", "9 2147483647\n2147483647 0 1 2\n"},
+      {"huge list length", "9 8\n2147483647 0 1\n"},
+      {"triangle out of range", edited([](IndexLists& VT, Eigen::MatrixXi&) { VT[0][1] = 8; })},
+      {"negative triangle", edited([](IndexLists& VT, Eigen::MatrixXi&) { VT[0][1] = -1; })},
+      {"neighbour out of range", edited([](IndexLists&, Eigen::MatrixXi& TT) { TT(1, 1) = 8; })},
+      {"neighbour below -1", edited([](IndexLists&, Eigen::MatrixXi& TT) { TT(1, 1) = -2; })},
+      {"listed triangle without the vertex", edited([](IndexLists& VT, Eigen::MatrixXi&) { VT[0][1] = 2; })},
+      {"neighbour off the edge", edited([](IndexLists&, Eigen::MatrixXi& TT) { TT(1, 1) = 3; })},
+      {"own neighbour", edited([](IndexLists&, Eigen::MatrixXi& TT) { TT(1, 1) = 1; })},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_NE(c.text, good) << c.what;
     std::filesystem::remove("VTT.txt");
-    if (i > 0) std::ofstream("VTT.txt") << bad_files[i];
+    if (i > 0) std::ofstream("VTT.txt", std::ios::binary) << c.text;
     std::unique_ptr<TriangleMesh<float>> mesh;
-    EXPECT_EQ(build_mesh_capturing(g.V, g.F, 1, mesh), kMessages) << "case " << i;
-    EXPECT_EQ(mesh->vertex_triangles, reference->vertex_triangles) << "case " << i;
-    EXPECT_EQ(mesh->triangle_neighbors, reference->triangle_neighbors) << "case " << i;
-    EXPECT_EQ(read_file("VTT.txt"), good) << "case " << i;
+    {
+      AllocationCap cap(1 << 20);
+      EXPECT_EQ(build_mesh_capturing(g.V, g.F, 1, mesh), kMessages) << c.what;
+    }
+    ASSERT_TRUE(mesh) << c.what;
+    EXPECT_EQ(mesh->vertex_triangles, reference->vertex_triangles) << c.what;
+    EXPECT_EQ(mesh->triangle_neighbors, reference->triangle_neighbors) << c.what;
+    EXPECT_EQ(read_file("VTT.txt"), good) << c.what;
   }
 }
 
+// The reader on its own: files it rejects leave both containers alone, and no
+// count in them makes it ask for memory; a written file reads back.
 TEST(Connectivity, ReadVttLeavesTheContainersAloneOnFailure) {
-  std::ofstream("VTT.txt") << "2 1\n1 0 \n";
+  const std::vector<std::string> bad_files = {
+      "2 1\n1 0 \n",
+      "1 1000000000\n2000000000 1 2 3\n",
+      "0 2147483647\n-1 -1 0\n",
+      "1 99999999999\n1 0\n",
+      "9223372036854775807 9223372036854775807\n1 0\n",
+      "1 1\n4294967297 0\n",
+  };
   IndexLists lists = {{7}};
   Eigen::MatrixXi TT = Eigen::MatrixXi::Constant(1, 3, 5);
-  EXPECT_FALSE(read_vtt("VTT.txt", lists, TT));
+  for (const std::string& text : bad_files) {
+    std::ofstream("VTT.txt") << text;
+    AllocationCap cap(1 << 20);
+    EXPECT_FALSE(read_vtt("VTT.txt", lists, TT)) << text;
+  }
   EXPECT_FALSE(read_vtt("no-such-file.txt", lists, TT));
   EXPECT_EQ(lists, (IndexLists{{7}}));
   EXPECT_EQ(TT, Eigen::MatrixXi::Constant(1, 3, 5));
+
+  const IndexLists written = {{0, 1}, {}, {1}};
+  Eigen::MatrixXi written_TT(2, 3);
+  written_TT << 1, -1, -1, -1, 0, -1;
+  ASSERT_TRUE(write_vtt("VTT.txt", written, written_TT));
+  EXPECT_TRUE(read_vtt("VTT.txt", lists, TT));
+  EXPECT_EQ(lists, written);
+  EXPECT_EQ(TT, written_TT);
 }
 
 TEST(Construction, MeshWithoutTrianglesIsEmptyAndWritesZeroCounts) {
