@@ -1,6 +1,20 @@
 // SingleFrameDesignData: construction, edits and the recompute pipeline.
 #include "design/sorvanedata.h"
 
+namespace {
+
+// A new copy of `e` of its own class, whatever its type code.
+template <typename T>
+Sorvane_Element<T>* copy_element(const Sorvane_Element<T>& e) {
+  if (const auto* singular = dynamic_cast<const Sorvane_SingularElement<T>*>(&e))
+    return new Sorvane_SingularElement<T>(*singular);
+  const auto* regular = dynamic_cast<const Sorvane_ResularElement<T>*>(&e);
+  SORVANE_ASSERT(regular != nullptr);
+  return new Sorvane_ResularElement<T>(*regular);
+}
+
+}  // namespace
+
 template <typename T>
 SingleFrameDesignData<T>::SingleFrameDesignData(TriangleMesh<T>* mesh, int width_, int height_) {
   init_frame(mesh, width_, height_);
@@ -21,12 +35,7 @@ SingleFrameDesignData<T>::SingleFrameDesignData(const SingleFrameDesignData& oth
       rgb_img(other.rgb_img),
       width(other.width),
       height(other.height) {
-  for (const Sorvane_Element<T>* e : other.elements) {
-    if (e->type >= 1 && e->type <= 5)
-      elements.push_back(new Sorvane_SingularElement<T>(*static_cast<const Sorvane_SingularElement<T>*>(e)));
-    else
-      elements.push_back(new Sorvane_ResularElement<T>(*static_cast<const Sorvane_ResularElement<T>*>(e)));
-  }
+  for (const Sorvane_Element<T>* e : other.elements) elements.push_back(copy_element(*e));
 }
 
 template <typename T>

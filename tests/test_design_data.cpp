@@ -93,6 +93,29 @@ TEST(DesignDataWithoutMesh, RecomputeDoesNothing) {
   EXPECT_TRUE(frame.constrained_vertices.empty());
 }
 
+// An element keeps its class in a copy whatever its type code: a singular
+// element of type 0 and a regular one of type 3.
+TEST(DesignDataWithoutMesh, CopyKeepsEachElementsClassWhateverItsType) {
+  SingleFrameDesignData<float> frame(nullptr, 2, 2);
+  RowVector<float> pos(2), dir(2);
+  pos << 0.5f, 0.5f;
+  dir << 0.0f, -1.0f;
+  frame.add_singular_element(pos, 0, 7.0f, 100.0f);
+  frame.add_regular_element(pos, 3, dir, 50.0f);
+  const SingleFrameDesignData<float> copy(frame);
+  ASSERT_EQ(copy.elements.size(), 2u);
+  const auto* singular = dynamic_cast<const Sorvane_SingularElement<float>*>(copy.elements[0]);
+  const auto* regular = dynamic_cast<const Sorvane_ResularElement<float>*>(copy.elements[1]);
+  ASSERT_NE(singular, nullptr);
+  ASSERT_NE(regular, nullptr);
+  EXPECT_EQ(singular->type, 0);
+  EXPECT_EQ(singular->strength, 7.0f);
+  EXPECT_EQ(singular->decay, 100.0f);
+  EXPECT_EQ(regular->type, 3);
+  EXPECT_EQ(regular->direction, dir);
+  EXPECT_EQ(regular->decay, 50.0f);
+}
+
 TEST(DesignDataDeathTest, SketchListsMustHaveOneLength) {
   SingleFrameDesignData<float> frame(nullptr, 2, 2);
   EXPECT_DEATH(frame.add_sketch({0.1f, 0.2f}, {0.1f}),
