@@ -294,8 +294,9 @@ void make_noise(unsigned char* bytes, int w, int h) {
 #if defined(__GLIBC__)
   // glibc's rand() is random() on a locked 128-byte state; the same generator
   // on a state of our own, seeded alike, gives the same numbers without a lock
-  // per call (a quarter of a million calls per picture).
-  char state[128];
+  // per call (a quarter of a million calls per picture). The state is an
+  // array of int32_t to random_r, hence its alignment.
+  alignas(std::int32_t) char state[128];
   random_data data{};
   initstate_r(seed, state, sizeof state, &data);
   for (int y = 0; y < h; ++y)
