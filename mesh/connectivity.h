@@ -28,9 +28,9 @@ bool write_vtt(const char* name, const IndexLists& vertex_triangles,
                const Eigen::MatrixXi& triangle_neighbors);
 
 // Reads the cache file. The outputs are replaced only when the whole file
-// parsed with non-negative counts; false otherwise. No count from the file is
-// trusted for arithmetic or memory before it has been read as an int and its
-// numbers have arrived.
+// parsed with non-negative counts; false otherwise. Counts are read as ints
+// and storage grows only with the numbers that follow, so no count can
+// overflow or ask for memory by itself.
 bool read_vtt(const char* name, IndexLists& vertex_triangles, Eigen::MatrixXi& triangle_neighbors);
 
 // Reads the cache file for the triangles F: it must hold exactly max(F) + 1
