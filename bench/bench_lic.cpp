@@ -15,6 +15,7 @@
 
 #include "app/unit_square_view.h"
 #include "design/sorvanedata.h"
+#include "tests/support/process_memory.h"
 
 namespace {
 
@@ -192,6 +193,25 @@ void BM_EditStage(benchmark::State& state) {
   }
 }
 
+// Growth of the process's resident memory over 1,000 full edits at spread
+// positions, after 50 that let caches and buffers reach their size. The design
+// keeps each element (about 150 bytes); anything beyond that is a leak.
+void BM_MemoryPerThousandEdits(benchmark::State& state) {
+  TriangleMesh<float> mesh = design_mesh();
+  SingleFrameDesignData<float> frame(&mesh, kSize, kSize);
+  const auto edit = [&](int i) {
+    const float x = 0.2f + 0.6f * static_cast<float>(i % 41) / 41.0f;
+    const float y = 0.2f + 0.6f * static_cast<float>(i % 29) / 29.0f;
+    frame.add_singular_element(point(x, y), 1 + i % 5, 512.0f, 100.0f);
+  };
+  for (int i = 0; i < 50; ++i) edit(i);
+  for (auto _ : state) {
+    const long before = resident_kib();
+    for (int i = 0; i < 1000; ++i) edit(50 + i);
+    state.counters["rss_growth_KiB"] = static_cast<double>(resident_kib() - before);
+  }
+}
+
 BENCHMARK(BM_ComputeLic)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_ComputeLicPerPixel)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_SampleField)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
@@ -205,6 +225,7 @@ BENCHMARK(BM_EditStage)
     ->Iterations(20)
     ->Repetitions(3);
 BENCHMARK(BM_FullEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(31);
+BENCHMARK(BM_MemoryPerThousandEdits)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // The console report, keeping the median (or the only) time of every benchmark
 // for the closing summary.
@@ -220,6 +241,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         medians_[name] = run.GetAdjustedRealTime();
       else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
         medians_[name] = run.GetAdjustedRealTime();
+      const auto growth = run.counters.find("rss_growth_KiB");
+      if (growth != run.counters.end()) rss_growth_kib_ = growth->second.value;
     }
   }
 
@@ -233,6 +256,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("  compute_lic %.2f, per-pixel walks %.2f: %.1fx faster (target 4x: %s)\n", fast, slow, slow / fast,
                   slow / fast >= 4.0 ? "met" : "MISSED");
     if (edit > 0) std::printf("  full edit %.2f (target 16: %s)\n", edit, edit <= 16.0 ? "met" : "MISSED");
+    if (rss_growth_kib_ >= 0) std::printf("  resident memory growth over 1,000 full edits: %.0f KiB\n", rss_growth_kib_);
     for (int stage = 0; stage < kStageCount; ++stage) {
       const double t = time_of("BM_EditStage/" + std::to_string(stage));
       if (t > 0) std::printf("    %-30s %6.2f\n", kStageNames[stage], t);
@@ -253,6 +277,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> medians_;
+  double rss_growth_kib_ = -1;
 };
 
 void display_nothing() {}

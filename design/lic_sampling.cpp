@@ -64,36 +64,58 @@ class SavedGlState {
   GLfloat projection_[16] = {};
 };
 
-// An off-screen w x h framebuffer with one 8-bit RGBA colour buffer, bound
-// for drawing and reading while it lives. `complete` is false when the
-// context has no framebuffer objects or cannot make this one; nothing is
-// bound then.
+// The off-screen w x h framebuffer (one 8-bit RGBA colour buffer) that the
+// sampling draws into. It is kept from one sampling to the next and made anew
+// only when the size changes or its names are gone (another context): on
+// Mesa's software renderer a colour buffer deleted after every edit is not
+// given back to the system. It is never deleted; the context frees it.
 class OffscreenTarget {
  public:
-  OffscreenTarget(int w, int h, bool framebuffers) {
-    if (!framebuffers) return;
+  // Binds the w x h target for drawing and reading, making it when needed.
+  // False, with nothing bound, when the context cannot make a complete one.
+  bool bind(int w, int h) {
+    if (!alive() || w != w_ || h != h_) make(w, h);
+    if (framebuffer_ == 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return true;
+  }
+
+ private:
+  bool alive() const {
+    return framebuffer_ != 0 && glIsFramebuffer(framebuffer_) && glIsRenderbuffer(renderbuffer_);
+  }
+
+  void make(int w, int h) {
+    if (alive()) {
+      glDeleteFramebuffers(1, &framebuffer_);
+      glDeleteRenderbuffers(1, &renderbuffer_);
+    }
+    w_ = w;
+    h_ = h;
     glGenFramebuffers(1, &framebuffer_);
     glGenRenderbuffers(1, &renderbuffer_);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer_);
-    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!complete) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete) return;
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &renderbuffer_);
+    framebuffer_ = renderbuffer_ = 0;
   }
-  ~OffscreenTarget() {
-    if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-    if (renderbuffer_ != 0) glDeleteRenderbuffers(1, &renderbuffer_);
-  }
-  OffscreenTarget(const OffscreenTarget&) = delete;
-  OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
-  bool complete = false;
-
- private:
   GLuint framebuffer_ = 0;
   GLuint renderbuffer_ = 0;
+  int w_ = 0;
+  int h_ = 0;
 };
+
+OffscreenTarget& offscreen_target() {
+  static OffscreenTarget target;
+  return target;
+}
 
 // Identity model-view, or the given one; the given projection or the unit
 // square over the viewport. Leaves the matrix mode at GL_PROJECTION.
@@ -136,9 +158,9 @@ void render_and_read_field(std::vector<float>& vx, std::vector<float>& vy, const
 
   const bool framebuffers = has_framebuffer_objects();
   const SavedGlState saved(framebuffers);
-  const OffscreenTarget target(w, h, framebuffers);
   // Without framebuffer objects the window's back buffer takes the drawing.
-  const GLenum buffer = target.complete ? GL_COLOR_ATTACHMENT0 : GL_BACK;
+  const bool offscreen = framebuffers && offscreen_target().bind(w, h);
+  const GLenum buffer = offscreen ? GL_COLOR_ATTACHMENT0 : GL_BACK;
 
   glViewport(0, 0, w, h);
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);

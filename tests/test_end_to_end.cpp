@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/support/files.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/x_session.h"
 
 namespace {
@@ -272,4 +273,25 @@ TEST_F(EndToEnd, ResizedWindowShowsTheWholeDesign) {
   key_at(600, 100, "5");
   shot = window->grab_until([](const Screenshot& s) { return s.count_near(600, 100, 8, 0, 255, 255) > 0; }, 10.0);
   EXPECT_GT(shot.count_near(600, 100, 8, 0, 255, 255), 0) << "no cyan element at the pointer in the resized window";
+}
+
+// Hundreds of key presses, each a whole edit, leave the program's resident
+// memory where it was, but for the elements it keeps (about 150 bytes each).
+TEST_F(EndToEnd, LongKeySessionKeepsResidentMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "resident memory under AddressSanitizer holds its quarantine and shadow";
+#endif
+  const auto press = [&](int count) {
+    ASSERT_TRUE(xdotool(server->display(), "key --delay 5 --repeat " + std::to_string(count) + " a"));
+    ASSERT_TRUE(wait_until_idle(program->pid(), 60.0));
+  };
+  ASSERT_TRUE(move_to(200, 300));
+  press(30);
+  const long before = resident_kib(program->pid());
+  ASSERT_GT(before, 0);
+  press(300);
+  const long growth = resident_kib(program->pid()) - before;
+  std::printf("resident memory grew by %ld KiB over 300 edits\n", growth);
+  EXPECT_LT(growth, 2048) << "KiB";
+  EXPECT_TRUE(program->running());
 }
