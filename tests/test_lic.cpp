@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "design/lic.h"
-#include "mesh/grid.h"
+#include "design/lic_sampling.h"
+#include "design/design_mesh.h"
 #include "tests/support/gl_context.h"
 
 namespace {
@@ -292,8 +293,7 @@ template <typename Field>
 TriangleMesh<float> grid_mesh(int n, Field f) {
   DenseMatrix<float> V;
   Eigen::MatrixXi F;
-  generate_grid<float>(n, n, V, F);
-  scale_vertices(V, {1.0f / static_cast<float>(n - 1), 1.0f / static_cast<float>(n - 1)});
+  unit_square_grid(n, n, V, F);
   DenseMatrix<float> VF(V.rows(), 2);
   for (Eigen::Index v = 0; v < V.rows(); ++v) {
     const auto value = f(V(v, 0), V(v, 1));
