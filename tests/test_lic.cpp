@@ -15,9 +15,9 @@
 #include <random>
 #include <vector>
 
+#include "design/design_mesh.h"
 #include "design/lic.h"
 #include "design/lic_sampling.h"
-#include "design/design_mesh.h"
 #include "tests/support/gl_context.h"
 
 namespace {
