@@ -135,8 +135,7 @@ TEST(WindingTest, OrientationAndNaN) {
 // quadrant, so the sum is 2 pi plus the angle between those two: scanning that
 // angle near -0.1 hits the threshold and its neighbouring floats.
 TEST(WindingTest, ThresholdIsTheFloatNearestTwoPiMinusOneTenth) {
-  const float T = 6.1831851f;
-  EXPECT_EQ(T, static_cast<float>(2.0 * 3.14159265358979323846 - 0.1));
+  const float T = static_cast<float>(2.0 * 3.14159265358979323846 - 0.1);
   const float above = std::nextafter(T, 10.0f), below = std::nextafter(T, 0.0f);
   const double phi = -2.0;
   const float u1[2] = {static_cast<float>(std::cos(phi)), static_cast<float>(std::sin(phi))};
