@@ -25,10 +25,7 @@ int run_glut(int argc, char** argv) {
 }
 
 void init_gl() {
-  glViewport(0, 0, 512, 512);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, 1, 0, 1, -1, 1);
+  set_unit_square_projection(512, 512);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

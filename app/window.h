@@ -4,6 +4,9 @@
 // GLUT set-up, window "Sorvane" of 512 x 512, callbacks, main loop; returns 0.
 int run_glut(int argc, char** argv);
 
+// The start state: the unit-square projection on a 512 x 512 viewport (matrix
+// mode left at GL_PROJECTION), a cleared black buffer, texture parameters,
+// GL_TEXTURE_2D on, flat shading, stencil test off.
 void init_gl();
 void on_display();
 void on_reshape(int w, int h);

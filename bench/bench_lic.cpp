@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/unit_square_view.h"
+#include "design/design_mesh.h"
+#include "design/lic_sampling.h"
 #include "design/sorvanedata.h"
 #include "tests/support/process_memory.h"
 
@@ -29,8 +31,7 @@ const TriangleMesh<float>& design_mesh() {
   static const TriangleMesh<float> mesh = [] {
     DenseMatrix<float> V;
     Eigen::MatrixXi F;
-    generate_grid<float>(16, 16, V, F);
-    scale_vertices(V, {1.0f / 15.0f, 1.0f / 15.0f});
+    unit_square_grid(16, 16, V, F);
     return TriangleMesh<float>(V, F, DenseMatrix<float>(), 0);
   }();
   return mesh;

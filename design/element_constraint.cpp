@@ -4,20 +4,17 @@
 
 namespace {
 
-// Turns the corner vector (x, y) by the element type.
+// Turns the corner vector (x, y) by the element type: the pattern turn of
+// codes 2 to 5, a fixed axis direction for 6 to 9; 0, 1 and any other code
+// keep it radial outward.
 RowVector<float> turn_by_type(const RowVector<float>& v, int type) {
-  const float x = v(0), y = v(1);
   RowVector<float> r = v;
   switch (type) {
-    case 2: r << -x, -y; break;
-    case 3: r << x, -y; break;
-    case 4: r << -y, x; break;
-    case 5: r << y, -x; break;
     case 6: r << 1.0f, 0.0f; break;
     case 7: r << -1.0f, 0.0f; break;
     case 8: r << 0.0f, 1.0f; break;
     case 9: r << 0.0f, -1.0f; break;
-    default: break;  // 0, 1 and any other code: radial outward
+    default: r = turn_by_pattern(v, type); break;
   }
   return r;
 }

@@ -6,6 +6,23 @@
 
 #include "mesh/types.h"
 
+// The vector v = (x, y) turned by the corner pattern of type code 2 to 5:
+// 2 gives (-x, -y), 3 (x, -y), 4 (-y, x), 5 (y, -x); any other code keeps v.
+// Shared by the singular element's field and the element constraint.
+template <typename T>
+RowVector<T> turn_by_pattern(const RowVector<T>& v, int type) {
+  const T x = v(0), y = v(1);
+  RowVector<T> r = v;
+  switch (type) {
+    case 2: r << -x, -y; break;
+    case 3: r << x, -y; break;
+    case 4: r << -y, x; break;
+    case 5: r << y, -x; break;
+    default: break;
+  }
+  return r;
+}
+
 template <typename T>
 class Sorvane_Element {
  public:
@@ -61,15 +78,6 @@ class Sorvane_SingularElement : public Sorvane_Element<T> {
     if (M.cols() != 2) return RowVector<T>::Zero(p.size());
     RowVector<T> p0p;
     const T s = strength * this->gaussian_weight(p, p0p);
-    RowVector<T> r = s * p0p;
-    const T x = r(0), y = r(1);
-    switch (this->type) {
-      case 2: r << -x, -y; break;
-      case 3: r << x, -y; break;
-      case 4: r << -y, x; break;
-      case 5: r << y, -x; break;
-      default: break;
-    }
-    return r;
+    return turn_by_pattern<T>(s * p0p, this->type);
   }
 };

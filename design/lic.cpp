@@ -13,6 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "design/lic_sampling.h"
+
 namespace {
 
 // Pixel index nearest to the position p: p + 0.5 truncated toward zero.

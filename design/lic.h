@@ -1,5 +1,6 @@
 // Line integral convolution of white noise along the mesh's field, and the
-// byte-image helpers around it. Images are row-major, row 0 at the bottom.
+// byte-image helpers around it (the CPU side; the GL field sampling is in
+// design/lic_sampling.h). Images are row-major, row 0 at the bottom.
 #pragma once
 
 #include <vector>
@@ -14,26 +15,10 @@ struct StopCriteria {
   StopCriteria(int max_steps_, int flags_) : flags(flags_), max_steps(max_steps_) {}
 };
 
-// Fills `rgb` (resized to 3*w*h) with the LIC picture of mesh.VF. Needs a current GL context.
+// Fills `rgb` (resized to 3*w*h) with the LIC picture of mesh.VF: the field
+// sampled by sample_field (design/lic_sampling.h), then the CPU steps below.
+// Needs a current GL context.
 void build_lic_texture(const TriangleMesh<float>& mesh, std::vector<unsigned char>& rgb, int w, int h);
-
-// Samples the piecewise-linear field at the w*h pixel centres by drawing it
-// with vertex colours into an off-screen w x h buffer and reading the colours
-// back; vx, vy are resized to w*h. The matrices (16 floats, column-major) replace
-// the identity model-view and the unit-square projection when given. The GL
-// state the display relies on is left as it was. Needs a current GL context.
-void sample_field(const TriangleMesh<float>& mesh, std::vector<float>& vx, std::vector<float>& vy, int w, int h,
-                  const float* modelview = nullptr, const float* projection = nullptr);
-
-// Draws the field as colours (component - min) / range and reads the red and
-// green channels back as floats, rescaled to range * c + min.
-void render_and_read_field(std::vector<float>& vx, std::vector<float>& vy, const TriangleMesh<float>& mesh,
-                           float range_x, float range_y, float min_x, float min_y, int w, int h,
-                           const float* modelview = nullptr, const float* projection = nullptr);
-
-// Every triangle as a smooth-shaded polygon coloured by its corners' field;
-// a component with zero range is drawn as 0. Blue is 1.
-void draw_field_colors(const TriangleMesh<float>& mesh, float range_x, float range_y, float min_x, float min_y);
 
 // Unit vectors per pixel; zero vectors stay zero.
 void normalize_pixel_field(std::vector<float>& vx, std::vector<float>& vy);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "design/lic.h"
+#include "design/lic_sampling.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // MultiFrameDesignData: builds the design mesh and its one frame, and hands
 // every edit to the current frame.
+#include "design/design_mesh.h"
 #include "design/sorvanedata.h"
 
 MultiFrameDesignData::MultiFrameDesignData() {
@@ -11,9 +12,7 @@ MultiFrameDesignData::MultiFrameDesignData() {
 void MultiFrameDesignData::build_design_mesh() {
   DenseMatrix<float> V;
   Eigen::MatrixXi F;
-  generate_grid<float>(grid_nx, grid_ny, V, F);
-  const std::vector<float> scale = {1.0f / static_cast<float>(grid_nx - 1), 1.0f / static_cast<float>(grid_ny - 1)};
-  scale_vertices(V, scale);
+  unit_square_grid(grid_nx, grid_ny, V, F);
   const DenseMatrix<float> VF;
   mesh_ptr = new TriangleMesh<float>(V, F, VF, 0);
 }

@@ -50,6 +50,8 @@ class SingleFrameDesignData {
   void apply_sketch_constraint(int index);
   void write_mesh_files();
 
+  // Drawing, defined in app/design_drawing.cpp (float only): the texture,
+  // then the sketches, elements and singular points.
   void draw_frame();
   void draw_texture();
 };
@@ -73,6 +75,8 @@ class MultiFrameDesignData {
   void add_singular_element(const RowVector<float>& pos, int type, float strength, float decay);
   void add_sketch(std::vector<float> xs, const std::vector<float>& ys);
 
+  // Drawing, defined in app/design_drawing.cpp: the current frame, then the
+  // wireframe when show_wireframe is set.
   void draw_design();
   void draw_wireframe();
 };

@@ -1,5 +1,6 @@
 // TriangleMesh<T>: a planar triangle mesh with a per-vertex vector field and
-// the adjacency lists built once at construction.
+// the adjacency lists built once at construction. A member defined outside this
+// header says where; the two singularity members come from the design library.
 #pragma once
 
 #include <cstdint>
@@ -34,28 +35,35 @@ class TriangleMesh {
 
   // Barycentric coordinates of P in triangle t (corners in F's column order).
   bool barycentric_in_triangle(int t, const RowVector<T>& P, std::vector<T>& alpha) const;
+  // The same for P as {x, y}; float only, defined in mesh/barycentric_list.cpp.
   bool barycentric_in_triangle_list(int t, std::vector<float>& P, std::vector<float>& alpha) const;
 
   // Triangle under domain point (x, y) by OpenGL selection, or -1. Needs a current GL context.
+  // Float only, defined in mesh/locate_triangle.cpp.
   int locate_triangle(float x, float y) const;
 
   // Walks the closed polyline `stroke` (n x 2) through the mesh; appends the
-  // triangles entered and a stroke point index for each.
+  // triangles entered and a stroke point index for each. Float only, defined in mesh/walk.cpp.
   void walk_polyline(const DenseMatrix<T>& stroke, std::vector<int>& triangles,
                      std::vector<int>& nearest_point_indices) const;
 
   // Edge through which the segment P->Q leaves `triangle`, or -1 (P, Q as {x, y}).
+  // Float only, defined in mesh/walk.cpp.
   int crossing_edge_lists(int triangle, const std::vector<float>& P, const std::vector<float>& Q,
                           std::vector<float>& t) const;
 
   // Field at the point with coordinates alpha in `triangle`, linear over it.
+  // A template defined in mesh/field_interpolation.h: include that header to call it.
   RowVector<T> interpolate_field(int triangle, const std::vector<T>& alpha) const;
 
   // Replaces `singularities` with the singular points of the current field.
+  // Float only, defined in design/singularities.cpp (Singularity is in
+  // design/singularity.h); link sorvane_design to call it.
   void find_singularities(std::vector<Singularity<T>>& singularities) const;
 
   // Singular point of triangle t's linear field: its code (0 for none); writes
-  // position (2), alpha (3) and equation (a..f, 6) as it goes.
+  // position (2), alpha (3) and equation (a..f, 6) as it goes. Float only,
+  // defined in design/singularities.cpp.
   int find_singularity_in_triangle(int t, std::vector<float>& position, std::vector<float>& alpha,
                                    std::vector<float>& equation) const;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/design_fixture.h"
+#include "tests/support/clock_noise.h"
 #include "tests/support/files.h"
 
 using DesignData = DesignTest;
@@ -26,18 +27,22 @@ TEST_F(DesignData, StartUpState) {
   EXPECT_TRUE(frame().singularities.empty());
 }
 
+// The first picture is the noise of the second the design was made in, in grey.
 TEST_F(DesignData, FirstPictureIsTheGreyNoise) {
+  const std::time_t second = within_one_second([&] {
+    testing::internal::CaptureStdout();
+    design = std::make_unique<MultiFrameDesignData>();
+    testing::internal::GetCapturedStdout();
+  });
+  const std::vector<unsigned char> noise = noise_of_second(second, 512u * 512u);
   const auto& f = frame();
-  ASSERT_EQ(f.noise_img.size(), 512u * 512u);
+  ASSERT_EQ(f.noise_img, noise);
   ASSERT_EQ(f.rgb_img.size(), 3u * 512u * 512u);
-  std::set<unsigned char> distinct;
-  for (size_t k = 0; k < f.noise_img.size(); ++k) {
-    ASSERT_EQ(f.rgb_img[3 * k], f.noise_img[k]);
-    ASSERT_EQ(f.rgb_img[3 * k + 1], f.noise_img[k]);
-    ASSERT_EQ(f.rgb_img[3 * k + 2], f.noise_img[k]);
-    distinct.insert(f.noise_img[k]);
+  for (size_t k = 0; k < noise.size(); ++k) {
+    ASSERT_EQ(f.rgb_img[3 * k], noise[k]) << "pixel " << k;
+    ASSERT_EQ(f.rgb_img[3 * k + 1], noise[k]) << "pixel " << k;
+    ASSERT_EQ(f.rgb_img[3 * k + 2], noise[k]) << "pixel " << k;
   }
-  EXPECT_GT(distinct.size(), 200u);
 }
 
 TEST_F(DesignData, FirstElementConstrainsThreeCornersAndTheSolveFillsTheRest) {

@@ -11,7 +11,7 @@ namespace {
 
 // n x n vertices over the unit square.
 std::unique_ptr<TriangleMesh<float>> unit_grid(int n) {
-  return std::make_unique<TriangleMesh<float>>(grid_mesh<float>(n, n, 1.0f / static_cast<float>(n - 1)));
+  return std::make_unique<TriangleMesh<float>>(unit_square_mesh(n, n));
 }
 
 // Numbers the free vertices and solves, as the design data does.

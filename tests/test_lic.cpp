@@ -15,8 +15,10 @@
 #include <random>
 #include <vector>
 
+#include "design/design_mesh.h"
 #include "design/lic.h"
-#include "mesh/grid.h"
+#include "design/lic_sampling.h"
+#include "tests/support/clock_noise.h"
 #include "tests/support/gl_context.h"
 
 namespace {
@@ -67,20 +69,25 @@ TEST(Lic, UniformRowFieldAveragesAlongTheRow) {
   struct Case {
     int x;
     std::vector<int> columns;  // the pixel itself twice
+    int samples;               // of both walks together
   };
   const Case cases[] = {
-      {20, [] { auto c = column_range(10, 30); c.push_back(20); return c; }()},
-      {w - 3, [] { auto c = column_range(27, 39); c.push_back(37); return c; }()},
+      {20, [] { auto c = column_range(10, 30); c.push_back(20); return c; }(), 22},
+      {w - 3, [] { auto c = column_range(27, 39); c.push_back(37); return c; }(), 14},
       // Backward: 2, 1, 0, then -1 is still pixel 0 (truncation toward zero).
-      {2, [] { auto c = column_range(0, 12); c.push_back(2); c.push_back(0); return c; }()},
+      {2, [] { auto c = column_range(0, 12); c.push_back(2); c.push_back(0); return c; }(), 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     const int expected = row_average(noise, w, y, c.columns);
     EXPECT_EQ(lic_at(noise, vx, vy, c.x, y, w, h), expected);
     EXPECT_EQ(lic[static_cast<size_t>(y * w + c.x)], expected);
+    // Noise that is zero but at the start, which both walks read once: the
+    // mean shows the number of samples.
+    Bytes spike(w * h, 0);
+    spike[static_cast<size_t>(y * w + c.x)] = 231;
+    EXPECT_EQ(lic_at(spike, vx, vy, c.x, y, w, h), 2 * 231 / c.samples);
   }
-  EXPECT_EQ(column_range(10, 30).size() + 1, 22u);
 }
 
 TEST(Lic, ZeroFieldKeepsTheNoise) {
@@ -202,16 +209,6 @@ TEST(Lic, NormalizePairTable) {
   }
 }
 
-// Runs `make` until two clock readings around it agree; returns that second.
-template <typename Make>
-std::time_t within_one_second(Make make) {
-  for (;;) {
-    const std::time_t before = std::time(nullptr);
-    make();
-    if (std::time(nullptr) == before) return before;
-  }
-}
-
 TEST(Lic, NoiseOfOneSecondIsTheSame) {
   const int w = 64, h = 32;
   Bytes a(w * h), b(w * h);
@@ -228,10 +225,7 @@ TEST(Lic, NoiseIsRandModulo256SeededWithTheTime) {
   const int w = 61, h = 7;
   Bytes noise(w * h);
   const std::time_t second = within_one_second([&] { make_noise(noise.data(), w, h); });
-  srand(static_cast<unsigned>(second));
-  Bytes expected(w * h);
-  for (auto& byte : expected) byte = static_cast<unsigned char>(rand() % 256);
-  EXPECT_EQ(noise, expected);
+  EXPECT_EQ(noise, noise_of_second(second, noise.size()));
 }
 
 TEST(Lic, GrayToRgbRepeatsEachByte) {
@@ -292,8 +286,7 @@ template <typename Field>
 TriangleMesh<float> grid_mesh(int n, Field f) {
   DenseMatrix<float> V;
   Eigen::MatrixXi F;
-  generate_grid<float>(n, n, V, F);
-  scale_vertices(V, {1.0f / static_cast<float>(n - 1), 1.0f / static_cast<float>(n - 1)});
+  unit_square_grid(n, n, V, F);
   DenseMatrix<float> VF(V.rows(), 2);
   for (Eigen::Index v = 0; v < V.rows(); ++v) {
     const auto value = f(V(v, 0), V(v, 1));
@@ -415,23 +408,37 @@ TEST(LicSampling, RestoresTheDisplayState) {
   set_unit_square_view(512, 512);
 }
 
+// The grey LIC of `noise` along a uniform (1, 0) field, straight from the
+// walks' rules: forward columns x .. x + 10 up to the right edge, backward
+// positions x .. x - 10 down to -1 (which still reads column 0), integer mean.
+Bytes row_lic(const Bytes& noise, int w, int h) {
+  Bytes lic(noise.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* row = &noise[static_cast<size_t>(y * w)];
+      int sum = 0, n = 0;
+      for (int k = 0; k <= 10 && x + k < w; ++k, ++n) sum += row[x + k];
+      for (int k = 0; k <= 10 && x - k >= -1; ++k, ++n) sum += row[std::max(x - k, 0)];
+      lic[static_cast<size_t>(y * w + x)] = static_cast<unsigned char>(sum / n);
+    }
+  return lic;
+}
+
 // The whole pass on a (1, 0) field: the picture is the row convolution of
 // the noise of this second, in grey, at exactly 3 * w * h bytes.
 TEST(LicSampling, BuildTextureOfAUniformField) {
   ASSERT_TRUE(ensure_gl_context());
   const TriangleMesh<float> mesh = grid_mesh(3, [](float, float) { return std::make_pair(1.0f, 0.0f); });
   const int w = 64, h = 48;
-  Bytes rgb(5, 0), noise(w * h);
-  within_one_second([&] {
-    build_lic_texture(mesh, rgb, w, h);
-    make_noise(noise.data(), w, h);
-  });
+  Bytes rgb(5, 0);
+  const std::time_t second = within_one_second([&] { build_lic_texture(mesh, rgb, w, h); });
   ASSERT_EQ(rgb.size(), static_cast<size_t>(3 * w * h));
-  const std::vector<float> vx(w * h, 1.0f), vy(w * h, 0.0f);
-  Bytes lic(w * h), expected(3 * w * h);
-  compute_lic(lic.data(), noise.data(), vx.data(), vy.data(), w, h);
-  gray_to_rgb(expected.data(), lic.data(), w, h);
-  EXPECT_EQ(rgb, expected);
+  const Bytes grey = row_lic(noise_of_second(second, static_cast<size_t>(w * h)), w, h);
+  for (size_t k = 0; k < grey.size(); ++k) {
+    ASSERT_EQ(rgb[3 * k], grey[k]) << "pixel " << k;
+    ASSERT_EQ(rgb[3 * k + 1], grey[k]) << "pixel " << k;
+    ASSERT_EQ(rgb[3 * k + 2], grey[k]) << "pixel " << k;
+  }
 }
 
 }  // namespace

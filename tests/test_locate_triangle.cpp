@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include "design/design_mesh.h"
 #include "mesh/mesh.h"
 #include "tests/support/gl_context.h"
 
@@ -18,8 +19,7 @@ class LocateTriangle : public testing::Test {
     set_unit_square_view(512, 512);
     DenseMatrix<float> V;
     Eigen::MatrixXi F;
-    generate_grid<float>(16, 16, V, F);
-    scale_vertices(V, {1.0f / 15.0f, 1.0f / 15.0f});
+    unit_square_grid(16, 16, V, F);
     testing::internal::CaptureStdout();
     mesh = std::make_unique<TriangleMesh<float>>(V, F, DenseMatrix<float>(), 0);
     testing::internal::GetCapturedStdout();

@@ -13,9 +13,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// n x n grid with spacing h (n = 16, h = 1/15 is the design mesh; n = 17,
-// h = 1/16 keeps every coordinate dyadic so linear fits come out exact).
-TriangleMesh<float> square_grid(int n, float h) { return grid_mesh<float>(n, n, h); }
+// n x n grid over the unit square (n = 16 is the design mesh; n = 17 keeps
+// every coordinate dyadic so linear fits come out exact).
+TriangleMesh<float> square_grid(int n) { return unit_square_mesh(n, n); }
 
 // VF(i) = J (V(i) - p) at the vertices for which `where(x)` holds.
 template <typename Pred>
@@ -135,8 +135,7 @@ TEST(WindingTest, OrientationAndNaN) {
 // quadrant, so the sum is 2 pi plus the angle between those two: scanning that
 // angle near -0.1 hits the threshold and its neighbouring floats.
 TEST(WindingTest, ThresholdIsTheFloatNearestTwoPiMinusOneTenth) {
-  const float T = 6.1831851f;
-  EXPECT_EQ(T, static_cast<float>(2.0 * 3.14159265358979323846 - 0.1));
+  const float T = static_cast<float>(2.0 * 3.14159265358979323846 - 0.1);
   const float above = std::nextafter(T, 10.0f), below = std::nextafter(T, 0.0f);
   const double phi = -2.0;
   const float u1[2] = {static_cast<float>(std::cos(phi)), static_cast<float>(std::sin(phi))};
@@ -187,7 +186,7 @@ TEST(LinearField, CoefficientsAndZeroFromThreeSamples) {
 }
 
 TEST(FindSingularities, UniformFieldGivesAnEmptyList) {
-  TriangleMesh<float> mesh = square_grid(16, 1.0f / 15.0f);
+  TriangleMesh<float> mesh = square_grid(16);
   mesh.VF.col(0).setConstant(0.3f);
   mesh.VF.col(1).setConstant(-0.7f);
   std::vector<Singularity<float>> list(2);
@@ -196,7 +195,7 @@ TEST(FindSingularities, UniformFieldGivesAnEmptyList) {
 }
 
 TEST(FindSingularities, FieldWithOtherThanTwoColumnsGivesNothing) {
-  TriangleMesh<float> mesh = square_grid(16, 1.0f / 15.0f);
+  TriangleMesh<float> mesh = square_grid(16);
   set_linear_field(mesh, matrix(1, 0, 0, 1), 0.4f, 0.4f);
   mesh.VF.conservativeResize(Eigen::NoChange, 3);
   mesh.VF.col(2).setZero();
@@ -219,7 +218,7 @@ TEST(FindSingularities, DesignedLinearFieldsAreFoundAndClassified) {
       {"saddle", matrix(1, 2, 0, -1), 3},    {"centre", matrix(0, -1, 1, 0), 4},
       {"spiral sink", matrix(-1, -1, 1, -1), 6}, {"spiral source", matrix(1, -1, 1, 1), 7},
   };
-  TriangleMesh<float> mesh = square_grid(17, h);
+  TriangleMesh<float> mesh = square_grid(17);
   const int expected_triangle = triangle_containing(mesh, p.x, p.y);
   ASSERT_NE(expected_triangle, -1);
   for (const Case& c : cases) {
@@ -253,7 +252,7 @@ TEST(FindSingularities, DesignedLinearFieldsAreFoundAndClassified) {
 TEST(FindSingularities, SaddleOnTheDesignMesh) {
   const float h = 1.0f / 15.0f;
   const CellPoint p = cell_point(3, 11, h);
-  TriangleMesh<float> mesh = square_grid(16, h);
+  TriangleMesh<float> mesh = square_grid(16);
   set_linear_field(mesh, matrix(1, 2, 0, -1), p.x, p.y);
   std::vector<Singularity<float>> list;
   mesh.find_singularities(list);
@@ -275,7 +274,7 @@ TEST(FindSingularities, RecordAfterASaddleCarriesItsVectors) {
   const float h = 1.0f / 16.0f;
   const CellPoint a = cell_point(2, 2, h), b = cell_point(8, 7, h), c = cell_point(13, 12, h);
   const float left = 5.5f * h, right = 10.5f * h;
-  TriangleMesh<float> mesh = square_grid(17, h);
+  TriangleMesh<float> mesh = square_grid(17);
   set_linear_field(mesh, matrix(1, 0, 0, 1), a.x, a.y, [&](float x) { return x < left; });
   set_linear_field(mesh, matrix(-1, 0, 0, 1), b.x, b.y, [&](float x) { return x > left && x < right; });
   set_linear_field(mesh, matrix(1, 0, 0, 1), c.x, c.y, [&](float x) { return x > right; });
@@ -300,7 +299,7 @@ TEST(FindSingularities, RecordAfterASaddleCarriesItsVectors) {
 TEST(FindSingularities, SecondPassReplacesTheList) {
   const float h = 1.0f / 15.0f;
   const CellPoint p = cell_point(4, 4, h), q = cell_point(10, 7, h);
-  TriangleMesh<float> mesh = square_grid(16, h);
+  TriangleMesh<float> mesh = square_grid(16);
   std::vector<Singularity<float>> list(3);
   set_linear_field(mesh, matrix(-1, 0, 0, -1), p.x, p.y);
   mesh.find_singularities(list);

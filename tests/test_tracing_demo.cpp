@@ -17,16 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every test starts without output files from an earlier one (the binary's
-// tests share one working directory).
-class TracingDemo : public testing::Test {
- protected:
-  void SetUp() override {
-    fs::remove_all("python_ex");
-    fs::remove("VTT.txt");
-  }
-  void TearDown() override { SetUp(); }
-};
+// The demo tests. Each starts in an empty folder of its own (the test main),
+// so none sees the files of another.
+class TracingDemo : public testing::Test {};
 
 struct DemoRun {
   int exit_code;

@@ -1,4 +1,6 @@
-// Drawing of the design: the frame's texture and points, and the wireframe.
+// The design data's drawing members (declared in design/sorvanedata.h): the
+// frame's texture and points, and the wireframe. They live beside the drawing
+// helpers they call, so the design library needs nothing from the app.
 #include <GL/gl.h>
 
 #include "app/drawing.h"
