@@ -183,7 +183,8 @@ TEST_F(TracingDemo, ProgramEndsWithStatusOneWhenAFileCannotBeWritten) {
   const std::vector<std::string> files = {"VTT.txt", "python_ex/points.txt", "python_ex/triangles.txt",
                                           "python_ex/trajectory.txt"};
   for (const std::string& blocked : files) {
-    SetUp();
+    fs::remove("VTT.txt");
+    fs::remove_all("python_ex");
     fs::create_directory("python_ex");
     ASSERT_TRUE(link_to_full_device(blocked)) << blocked;
     const DemoRun run = run_demo("circle");
