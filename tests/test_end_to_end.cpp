@@ -89,6 +89,7 @@ class EndToEnd : public testing::Test {
                                                "stdout.txt");
       window = std::make_unique<XWindow>(server->display(), "Sorvane", 15.0);
       if (!window->found() && program->running()) break;
+      ASSERT_FALSE(program->crashed()) << "the program ended by " << program->how_it_ended();
     }
     ASSERT_TRUE(window->found()) << "no window titled Sorvane";
     id = std::to_string(window->id());
@@ -99,8 +100,14 @@ class EndToEnd : public testing::Test {
     ASSERT_TRUE(grey_picture(start)) << "the first picture is not grey noise";
   }
 
-  // On failure the last picture is kept where SORVANE_TEST_SHOTS points, if set.
+  // The program runs until the test ends it: one that ended by itself (a
+  // failed assertion, a sanitizer report) fails the test. On failure the last
+  // picture is kept where SORVANE_TEST_SHOTS points, if set.
   void TearDown() override {
+    if (program != nullptr) {
+      EXPECT_TRUE(program->running()) << "the program ended by " << program->how_it_ended()
+                                      << "; its standard error is in the output above";
+    }
     const char* folder = std::getenv("SORVANE_TEST_SHOTS");
     if (HasFailure() && folder != nullptr && window != nullptr) {
       const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -231,6 +238,7 @@ TEST_F(EndToEnd, DragDrawsAStrokeThatShapesTheField) {
 TEST_F(EndToEnd, F12TogglesTheBlackWireframe) {
   // The vertical grid line x = 5/15 covers pixel columns 170 and 171.
   auto black_fraction = [](const Screenshot& s) {
+    if (s.width < 172 || s.height < 492) return 0.0;  // no picture (the window is gone)
     int black = 0;
     for (int y = 20; y < 492; ++y) black += s.is(170, y, 0, 0, 0) || s.is(171, y, 0, 0, 0);
     return black / 472.0;

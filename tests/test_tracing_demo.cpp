@@ -170,7 +170,7 @@ TEST_F(TracingDemo, ProgramRunsTheNamedDemo) {
 TEST_F(TracingDemo, ProgramRejectsAMissingOrUnknownDemo) {
   for (const std::string args : {"", "square", "circle barycentric"}) {
     const DemoRun run = run_demo(args);
-    EXPECT_NE(run.exit_code, 0) << args;
+    EXPECT_EQ(run.exit_code, 2) << args << "\n" << run.err;
     EXPECT_EQ(run.out, "") << args;
     EXPECT_EQ(run.err.rfind("usage: sorvane-demo circle|barycentric", 0), 0u) << args;
   }

@@ -127,6 +127,14 @@ ChildProcess::ChildProcess(const std::string& display, const std::vector<std::st
   setenv("DISPLAY", display.c_str(), 1);
   const int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, STDOUT_FILENO);
+  // stdbuf preloads its library ahead of the AddressSanitizer runtime of a
+  // sanitizer build, which then refuses to start. That library only sets the
+  // buffering of stdout and replaces no function the runtime intercepts, so the
+  // runtime's order check is turned off (other builds ignore the variable).
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string options = (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
+                              "verify_asan_link_order=0";
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
   // Line buffering, so the lines are in the file before the test ends the process.
   std::vector<std::string> args = {"stdbuf", "-oL"};
   args.insert(args.end(), argv.begin(), argv.end());
@@ -137,9 +145,24 @@ ChildProcess::ChildProcess(const std::string& display, const std::vector<std::st
   _exit(127);
 }
 
-ChildProcess::~ChildProcess() { stop_child(pid_); }
+ChildProcess::~ChildProcess() {
+  if (running()) stop_child(pid_);
+}
 
-bool ChildProcess::running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+bool ChildProcess::running() {
+  if (pid_ <= 0 || ended_) return false;
+  if (waitpid(pid_, &status_, WNOHANG) == 0) return true;
+  ended_ = true;
+  return false;
+}
+
+bool ChildProcess::crashed() { return !running() && ended_ && WIFSIGNALED(status_); }
+
+std::string ChildProcess::how_it_ended() {
+  if (running() || !ended_) return "";
+  if (WIFSIGNALED(status_)) return "signal " + std::to_string(WTERMSIG(status_));
+  return "exit status " + std::to_string(WEXITSTATUS(status_));
+}
 
 int Screenshot::count_near(int x, int y, int radius, std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
   int count = 0;

@@ -25,7 +25,8 @@ class XvfbServer {
 };
 
 // A program started in the working directory on `display`, its standard
-// output line-buffered into `stdout_path`; ended by its pid on destruction.
+// output line-buffered into `stdout_path`, its standard error shared with the
+// test; ended by its pid on destruction.
 class ChildProcess {
  public:
   ChildProcess(const std::string& display, const std::vector<std::string>& argv, const std::string& stdout_path);
@@ -33,10 +34,18 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   pid_t pid() const { return pid_; }
+  // True while the program runs; once it has ended, its wait status is kept.
   bool running();
+  // True when the program has ended by a signal (a failed assertion or a
+  // sanitizer report aborts it).
+  bool crashed();
+  // How the program ended, e.g. "exit status 1" or "signal 6"; empty while it runs.
+  std::string how_it_ended();
 
  private:
   pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
 };
 
 // An RGB screenshot; pixel (x, y) with y counted from the top.
