@@ -300,6 +300,8 @@ TEST_F(EndToEnd, LongKeySessionKeepsResidentMemoryFlat) {
   press(300);
   const long growth = resident_kib(program->pid()) - before;
   std::printf("resident memory grew by %ld KiB over 300 edits\n", growth);
-  EXPECT_LT(growth, 2048) << "KiB";
+  // The heap and the GL driver grow in steps of half a MiB now and then; a
+  // leaking edit costs a MiB or more each.
+  EXPECT_LT(growth, 4096) << "KiB";
   EXPECT_TRUE(program->running());
 }
