@@ -300,8 +300,9 @@ TEST_F(EndToEnd, LongKeySessionKeepsResidentMemoryFlat) {
   press(300);
   const long growth = resident_kib(program->pid()) - before;
   std::printf("resident memory grew by %ld KiB over 300 edits\n", growth);
-  // The heap and the GL driver grow in steps of half a MiB now and then; a
-  // leaking edit costs a MiB or more each.
+  // The heap and the GL driver grow in steps of half a MiB now and then. A
+  // driver leak in picking cost about 12 MiB over these edits, a framebuffer
+  // made anew for every edit 150 MiB.
   EXPECT_LT(growth, 4096) << "KiB";
   EXPECT_TRUE(program->running());
 }
