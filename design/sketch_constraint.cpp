@@ -115,8 +115,8 @@ void SingleFrameDesignData<T>::apply_sketch_constraint(int index) {
   const size_t k = static_cast<size_t>(index);
   const DenseMatrix<T>& S = sketches[k];
 
-  std::ofstream out(kWindowFile);
-  if (!out.is_open()) report_unwritable_file(kWindowFile);
+  std::ofstream out;
+  open_output_file(out, kWindowFile);
   const std::map<int, std::set<int>> candidates =
       gather_candidates(mesh.F, sketch_triangles[k], sketch_nearest_point_indices[k], static_cast<int>(S.rows()), out);
   if (out.is_open()) close_output_file(out, kWindowFile);
